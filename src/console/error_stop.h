@@ -1,0 +1,85 @@
+// The run-time error stop: numbered errors, their messages, the report line,
+// and the two ways a run ends abnormally (an error, or the break key).
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+// Where a failing service was called from in the tube data entry. Every
+// service the app calls takes one as a defaulted last argument, so the
+// report names the app's own line, not the service's.
+using CallSite = std::source_location;
+
+enum ErrorCode : std::uint16_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kDivisionByZero = 11,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kStringFormulaTooComplex = 16,
+  kDeviceTimeout = 24,
+  kDeviceFault = 25,
+  kOutOfPaper = 27,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+  kFeatureRemoved = 80,
+  // Fixed texts of the stop itself.
+  kRedoFromStart = 0x8000,
+  kHitAnyKey = 0x8007,
+  kInText = 0x8008,
+  kModuleText = 0x800B,
+  kAtAddressText = 0x800C,
+  kBreakText = 0x800D,
+  // Internal failures of the system's own storage.
+  kStringSpaceCorrupt = 0x9000,
+  kOutOfStackSpace = 0x9007,
+};
+
+// A numbered run-time error in flight. Thrown by raise_error; caught by line
+// input around one typed item, and otherwise by main, which ends the run.
+struct RunError {
+  std::uint16_t code;
+  CallSite site;
+};
+
+[[noreturn]] void raise_error(std::uint16_t code, CallSite site = CallSite::current());
+
+// The message table: the text for a code, "Unprintable error" when it has none.
+// A numbered error (high byte 0) is looked up under 0x1000 + number.
+std::string_view error_message(std::uint16_t code);
+
+// "XXXX:XXXX": a stable identification of the call site (a hash of the
+// source file's name, then its line), as four and four upper-case hex digits.
+std::string code_location(const CallSite& site);
+
+// The report line without its surrounding line ends, e.g.
+// "Division by zero in module KESTRINE at address 3A1F:0042".
+std::string error_report(std::uint16_t code, const CallSite& site);
+
+// Ends the run after a RunError reached main: report, close every channel,
+// exit prompt on an interactive console, console restored, status 255.
+[[noreturn]] void error_stop(const RunError& error);
+
+// Ctrl-C or Ctrl-Break during line input: "*Break*" at the cursor, then the
+// same ending as error_stop but with status 0.
+[[noreturn]] void break_stop();
+
+}  // namespace kestrin

@@ -1,0 +1,41 @@
+// Numeric text form: single and double values to their exact decimal text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kestrin {
+
+enum class NumberKind : std::uint8_t { single_precision, double_precision };
+
+// The text of a number: a sign character (blank or "-") and the body, 2 to 22
+// characters. Held inline: converting allocates nothing.
+struct NumberText {
+  char chars[24];
+  std::uint8_t length;
+  std::string_view view() const { return {chars, length}; }
+};
+
+struct DecimalDigits {
+  char sign;         // ' ' or '-'
+  char digits[17];   // 1-16 significant digits, no leading or trailing '0' (zero is "0")
+  std::uint8_t count;
+  int scale;         // value = 0.digits * 10^scale
+};
+
+struct RoundedDigits {
+  char digits[17];
+  std::uint8_t count;
+  int exponent;  // exponent of the last digit: value = digits * 10^exponent
+};
+
+DecimalDigits decimal_digits(double value);
+RoundedDigits round_digits(const char* digits, int count, int scale, int limit);
+
+// The number text of a value; a single is passed widened (exactly) to double.
+NumberText number_text(double value, NumberKind kind);
+
+// The record form of a number: the text with its leading blank, if any, removed.
+std::string_view record_number_text(const NumberText& text);
+
+}  // namespace kestrin

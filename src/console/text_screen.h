@@ -1,0 +1,97 @@
+// The text screen: the 80x25 grid of coloured cells, the cursor, the colours,
+// the scrolling text window (rows 1-24), the key line on row 25, the keyboard
+// as PC keys, and the few text operations the screens need.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/error_stop.h"
+#include "platform/terminal.h"
+
+namespace kestrin {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+constexpr int kWindowTop = 1;
+constexpr int kWindowBottom = 24;
+constexpr std::size_t kMaxTextLength = 32767;
+
+using Cell = platform::DisplayCell;
+
+struct KeyPress {
+  std::uint8_t code;       // character code, or the scan code of an extended key
+  std::uint8_t edit_code;  // 0 for an ordinary key; the editing code of an extended key
+  friend bool operator==(KeyPress, KeyPress) = default;
+};
+
+enum class CursorShape : std::uint8_t { normal, insert };
+
+// The one screen state of the run.
+struct TextScreen {
+  Cell grid[kScreenRows][kScreenColumns];
+  int cursor_row;     // 1-25
+  int cursor_column;  // 1-81; 81 is the pending wrap
+  int foreground;     // 0-31 as last given to set_color
+  int background;     // 0-15
+  std::uint8_t attribute;
+  bool cursor_visible;
+  CursorShape cursor_shape;
+  bool activated;
+  bool scroll_pending;
+  bool key_line;
+  bool input_redirected;
+  bool output_redirected;
+  bool has_display;
+  int stream_column;  // column of redirected standard output, for the fit test
+};
+extern TextScreen text_screen;
+
+// Start-up, before the program's first statement.
+void init_console();
+
+void set_color(std::optional<int> foreground, std::optional<int> background,
+               CallSite site = CallSite::current());
+void clear_screen();
+void locate(std::optional<int> row, std::optional<int> column, CallSite site = CallSite::current());
+void put_char(std::uint8_t code);
+void new_line();
+void scroll_window();
+void print_line(std::string_view text, CallSite site = CallSite::current());
+
+// Keyboard.
+std::optional<KeyPress> read_key(bool wait);
+std::string poll_key();
+void discard_keys();
+
+// The cursor while line input waits; any later output hides it again.
+void show_cursor(CursorShape shape);
+void hide_cursor();
+
+// Brings the terminal up to date; done before every wait, poll or pause.
+void flush_display();
+
+// Bytes written to standard output (error report, CONS:, CON). On the
+// display they act as on a teletype at the grid cursor (CR, LF with
+// scrolling, BEL, every other code a glyph, the cells keeping their colours);
+// when standard output is redirected they are written as they are.
+void write_standard_output(std::string_view bytes);
+
+// Text operations.
+std::string repeat_char(int count, int code, CallSite site = CallSite::current());
+std::string to_upper(std::string text);
+int compare_text(std::string_view a, std::string_view b);  // <0, 0, >0
+void join_text(std::string& target, std::string_view a, std::string_view b,
+               CallSite site = CallSite::current());
+void assign_text(std::string& target, std::string_view value);
+
+// Normal end: close every channel, give the console back, exit status 0.
+[[noreturn]] void end_program();
+
+// Gives the console back with its content unchanged (key line off, cursor
+// shown at the grid cursor with the start-up shape).
+void restore_console();
+
+}  // namespace kestrin

@@ -1,0 +1,56 @@
+// The display: the terminal that shows the 80x25 cell grid.
+//
+// The display is the terminal on standard output; if standard output is
+// redirected, the terminal on standard input; if neither is a terminal there
+// is no display and every call here is a no-op. Nothing above this layer
+// touches termios or escape sequences.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrin::platform {
+
+constexpr int kDisplayRows = 25;
+constexpr int kDisplayColumns = 80;
+
+// One cell as the PC text screen holds it: a code page 437 character code and
+// an attribute (bits 0-3 foreground, 4-6 background, 7 blink).
+struct DisplayCell {
+  std::uint8_t code;
+  std::uint8_t attribute;
+  friend bool operator==(DisplayCell, DisplayCell) = default;
+};
+using DisplayGrid = DisplayCell[kDisplayRows][kDisplayColumns];
+
+enum class CursorStyle : std::uint8_t { hidden, underline, block };
+
+struct TerminalStart {
+  bool stdin_is_terminal;
+  bool stdout_is_terminal;
+  bool has_display;
+  int cursor_row;     // 1-based, where the terminal's cursor stood at start
+  int cursor_column;  // (1, 1 when it did not answer the position report)
+};
+
+// Takes the terminal over: raw mode (no echo, no canonical mode, no signal
+// keys, no flow control, no output processing), asks the cursor position,
+// installs the handlers that restore the terminal on every way out. The
+// screen is neither cleared nor switched to the alternate screen. Keys typed
+// while waiting for the position report are kept for keyboard_read.
+TerminalStart terminal_start();
+
+// Brings the terminal up to date with the grid: only cells that differ from
+// what the terminal shows are sent, in one write. Also places and shapes the
+// cursor, sends pending beeps, and repaints everything after a resize.
+void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
+                      CursorStyle style);
+
+// The beep; it sounds at the next terminal_present.
+void terminal_beep();
+
+// Gives the terminal back: content kept, cursor shown at (row, column) with
+// the style found at start, settings restored exactly as found. Safe to call
+// more than once.
+void terminal_restore(int cursor_row, int cursor_column);
+
+}  // namespace kestrin::platform
