@@ -102,7 +102,9 @@ std::uint16_t last_error = 0;
 
 }  // namespace
 
-void raise_error(std::uint16_t code, CallSite site) { throw RunError{code, site}; }
+void raise_error(std::uint16_t code, CallSite site) {
+  throw RunError{code, site};
+}
 
 std::string_view error_message(std::uint16_t code) {
   std::uint16_t key = (code >> 8) == 0 ? static_cast<std::uint16_t>(0x1000 + code) : code;

@@ -26,31 +26,65 @@ struct Extended {
   long double value;
 };
 
-constexpr Extended to_extended(float x) { return {static_cast<long double>(x)}; }
-constexpr Extended to_extended(double x) { return {static_cast<long double>(x)}; }
-constexpr Extended to_extended(std::uint64_t x) { return {static_cast<long double>(x)}; }
-constexpr Extended to_extended(std::int64_t x) { return {static_cast<long double>(x)}; }
+constexpr Extended to_extended(float x) {
+  return {static_cast<long double>(x)};
+}
+constexpr Extended to_extended(double x) {
+  return {static_cast<long double>(x)};
+}
+constexpr Extended to_extended(std::uint64_t x) {
+  return {static_cast<long double>(x)};
+}
+constexpr Extended to_extended(std::int64_t x) {
+  return {static_cast<long double>(x)};
+}
 
 // Each operation rounds its exact result once to 64 significant bits.
-constexpr Extended operator+(Extended a, Extended b) { return {a.value + b.value}; }
-constexpr Extended operator-(Extended a, Extended b) { return {a.value - b.value}; }
-constexpr Extended operator*(Extended a, Extended b) { return {a.value * b.value}; }
+constexpr Extended operator+(Extended a, Extended b) {
+  return {a.value + b.value};
+}
+constexpr Extended operator-(Extended a, Extended b) {
+  return {a.value - b.value};
+}
+constexpr Extended operator*(Extended a, Extended b) {
+  return {a.value * b.value};
+}
 // The caller checks the divisor; a zero divisor is the caller's fault to report.
-constexpr Extended operator/(Extended a, Extended b) { return {a.value / b.value}; }
-constexpr Extended operator-(Extended a) { return {-a.value}; }
-constexpr bool operator==(Extended a, Extended b) { return a.value == b.value; }
-constexpr auto operator<=>(Extended a, Extended b) { return a.value <=> b.value; }
+constexpr Extended operator/(Extended a, Extended b) {
+  return {a.value / b.value};
+}
+constexpr Extended operator-(Extended a) {
+  return {-a.value};
+}
+constexpr bool operator==(Extended a, Extended b) {
+  return a.value == b.value;
+}
+constexpr auto operator<=>(Extended a, Extended b) {
+  return a.value <=> b.value;
+}
 
-inline Extended floor(Extended x) { return {std::floor(x.value)}; }
-inline Extended abs(Extended x) { return {std::fabs(x.value)}; }
-inline bool is_zero(Extended x) { return x.value == 0.0L; }
-inline bool is_finite(Extended x) { return std::isfinite(x.value); }
+inline Extended floor(Extended x) {
+  return {std::floor(x.value)};
+}
+inline Extended abs(Extended x) {
+  return {std::fabs(x.value)};
+}
+inline bool is_zero(Extended x) {
+  return x.value == 0.0L;
+}
+inline bool is_finite(Extended x) {
+  return std::isfinite(x.value);
+}
 
 // Rounding to the storage formats, to nearest even. The result is infinite
 // exactly when the value lies beyond the format's range after rounding; the
 // caller decides whether that is an overflow fault.
-inline float round_to_single(Extended x) { return static_cast<float>(x.value); }
-inline double round_to_double(Extended x) { return static_cast<double>(x.value); }
+inline float round_to_single(Extended x) {
+  return static_cast<float>(x.value);
+}
+inline double round_to_double(Extended x) {
+  return static_cast<double>(x.value);
+}
 
 // The significand and exponent of a finite non-zero value: x = significand * 2^(exponent - 63),
 // with the leading bit of the significand set.

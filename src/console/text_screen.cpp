@@ -14,6 +14,7 @@ void print_line(std::string_view, CallSite) {}
 std::optional<KeyPress> read_key(bool) { return std::nullopt; }
 std::string poll_key() { return {}; }
 void discard_keys() {}
+void wait_for_key() {}
 void show_cursor(CursorShape) {}
 void hide_cursor() {}
 void flush_display() {}

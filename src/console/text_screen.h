@@ -64,6 +64,9 @@ void print_line(std::string_view text, CallSite site = CallSite::current());
 // Keyboard.
 std::optional<KeyPress> read_key(bool wait);
 std::string poll_key();
+// Blocks, without using the CPU, until a key is ready (it stays unread);
+// returns at once with redirected input.
+void wait_for_key();
 void discard_keys();
 
 // The cursor while line input waits; any later output hides it again.
