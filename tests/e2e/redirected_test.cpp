@@ -1,0 +1,161 @@
+// The real program with both standard streams redirected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/tube_example.h"
+
+namespace kestrin::testing {
+namespace {
+
+std::string credits_and(const std::string& rest) {
+  return "Kestrin: vacuum tube data entry for Velmor\r\n" + rest;
+}
+
+// What standard output shows for one whole pass: every printed line, every
+// prompt with the accepted line behind it.
+std::string expected_transcript() {
+  const auto& a = example_answers();
+  auto asked = [](const std::string& prompt, const std::string& answer) {
+    return prompt + "\r\n? " + answer + "\r\n";
+  };
+  std::string t = credits_and(
+      "Kestrin\r\nfor\r\nVelmor Version 2.0  (c) 2026\r\nENTER FOLLOWING TUBE PARAMETERS\r\n");
+  t += asked("Enter Abbreviated Tube Name for DOS ASCII Data File", a[0]);
+  t += asked("Enter Type of Cooling", a[1]);
+  t += credits_and(asked("Max DC Plate Voltage", a[2]));
+  t += asked("DC Plate Voltage LO for EGG Curve", a[3]);
+  t += asked("DC Plate Voltage HI for EGG Curve", a[4]);
+  t += asked("Enter Amplification Factor", a[5]);
+  t += credits_and(asked("Enter Cath-Grid Capacitance in pF", a[6]));
+  t += asked("Enter Plate-Grid Capacitance in pF", a[7]);
+  t += asked("Enter Max Plate Dissipation", a[8]);
+  t += asked("Enter Max Grid Dissipation", a[9]);
+  t += credits_and(asked("Enter the 8 IB (Amps) Data Points Lowest to Highest", a[10]));
+  t += asked("Enter the 8 corresponding Grid Voltage @ EBLow", a[11]);
+  t += asked("Enter the 8 corresponding Grid Voltage @ EBHi", a[12]);
+  t += asked("Enter the 8 corresponding Grid Current @ EBLow", a[13]);
+  t += asked("Enter the 8 corresponding Grid Current @ EBHi", a[14]);
+  t += " Select Entry \r\nS\r\nave File\r\nN\r\new  File\r\nE\r\nxit Prog\r\n";
+  return t;
+}
+
+class Redirected : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ProcessResult run(const std::string& input) {
+    return run_process({kestrin_binary()}, input, dir.path());
+  }
+};
+
+TEST_F(Redirected, WholePassWithEveryLineEnd) {
+  for (const std::string line_end : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(line_end));
+    std::filesystem::remove(dir.file("X500.TUB"));
+    ProcessResult r = run(example_script(line_end) + "SE");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+    EXPECT_EQ(r.out.substr(0, r.out.find(" Select Entry ")),
+              expected_transcript().substr(0, expected_transcript().find(" Select Entry ")));
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(Redirected, SaveTwiceThenNewTubeKeepsTheFirstFile) {
+  std::string second = example_script("\n");
+  second.replace(0, 4, "Y600");
+  ProcessResult r = run(example_script("\n") + "ss" + "n" + second + "SE");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  std::string y600 = example_file();
+  y600.replace(y600.find("\"X500\""), 6, "\"Y600\"");
+  EXPECT_EQ(read_file(dir.file("Y600.TUB")), y600);
+}
+
+TEST_F(Redirected, EndOfInputDuringAReadStopsWithReport) {
+  ProcessResult r = run("X500\nAIR\n40");
+  EXPECT_EQ(r.exit_status, 255);
+  // The unfinished line was never accepted, so it is not in the transcript.
+  const std::string tail = r.out.substr(r.out.rfind("Max DC Plate Voltage"));
+  EXPECT_TRUE(std::regex_match(
+      tail, std::regex("Max DC Plate Voltage\r\n\\? \r\nInput past end of file in module KESTRINE at "
+                       "address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << ::testing::PrintToString(tail);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
+}
+
+TEST_F(Redirected, EndOfInputInTheMenuEndsNormally) {
+  ProcessResult r = run(example_script("\n"));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
+}
+
+TEST_F(Redirected, ArithmeticFaultStopsBeforeTheMenu) {
+  std::string script = example_script("\n");
+  script.replace(script.find(".125,.25,"), 9, ".125,.125,");
+  ProcessResult r = run(script + "SE");
+  EXPECT_EQ(r.exit_status, 255);
+  EXPECT_NE(r.out.find("\r\nDivision by zero in module KESTRINE at address "), std::string::npos);
+  EXPECT_EQ(r.out.find("Select Entry"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
+}
+
+TEST_F(Redirected, RefusedLineIsAskedAgain) {
+  std::string script = example_script("\n");
+  script.replace(script.find("4000\n"), 5, "12abc\n1E39\n4000\n");
+  ProcessResult r = run(script + "SE");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("? 12abc\r\n\r\nRedo from start\r\n? 1E39\r\n\r\nOverflow\r\nRedo from "
+                       "start\r\n? 4000\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
+TEST_F(Redirected, NamesAndTextsReachTheFileAsTyped) {
+  struct Case {
+    std::string name, cooling;
+    int status;
+    std::string file, line16, line17, report;
+  } cases[] = {
+      {"x500", "AIR", 0, "X500.TUB", "\"x500\"", "\"AIR\"", ""},
+      {"ABCDEFGH", "\"Forced Air, Water\"", 0, "ABCDEFGH.TUB", "\"ABCDEFGH\"",
+       "\"Forced Air, Water\"", ""},
+      {"Q1", "", 0, "Q1.TUB", "\"Q1\"", "\"\"", ""},
+      {"Q2", "say \"hi\"", 0, "Q2.TUB", "\"Q2\"", "\"say \"hi\"\"", ""},
+      {"ABCDEFGHI", "AIR", 255, "", "", "", "Bad file name"},
+      {"", "AIR", 255, "", "", "", "Bad file name"},
+      {"A.B", "AIR", 255, "", "", "", "Bad file name"},
+      {"NOSUCH\\X", "AIR", 255, "", "", "", "Path not found"},
+      {"D:X", "AIR", 255, "", "", "", "Device unavailable"},
+      {"KYBD:", "AIR", 255, "", "", "", "Bad file mode"},
+      {"PIPE:", "AIR", 255, "", "", "", "Feature removed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = example_script("\n");
+    script.replace(0, script.find("\n4000\n"), c.name + "\n" + c.cooling);
+    ProcessResult r = run(script + "SE");
+    EXPECT_EQ(r.exit_status, c.status);
+    if (c.status == 0) {
+      std::string content = read_file(dir.file(c.file));
+      EXPECT_NE(content.find("\r\n" + c.line16 + "\r\n" + c.line17 + "\r\n\"\"\r\n"),
+                std::string::npos)
+          << content;
+    } else {
+      EXPECT_NE(r.out.find("\r\n" + c.report + " in module KESTRINE at address "),
+                std::string::npos)
+          << r.out;
+    }
+  }
+  // Nothing but the files of the accepted names was made.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += !!entry.exists();
+  EXPECT_EQ(files, 4);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
