@@ -27,9 +27,9 @@ std::string tube_name(int i) { return "T" + std::to_string(i); }
 std::string script() {
   std::string s;
   for (int i = 0; i < kTubes; ++i) {
-    std::string tube = kestrin::testing::example_script("\n");
-    tube.replace(0, 4, tube_name(i));
-    s += tube + (i + 1 < kTubes ? "SN" : "SE");
+    s += tube_name(i);
+    s += kestrin::testing::example_script("\n").substr(4);  // after "X500"
+    s += i + 1 < kTubes ? "SN" : "SE";
   }
   return s;
 }
