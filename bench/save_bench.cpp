@@ -22,7 +22,11 @@ std::string make_dir() {
   return mkdtemp(pattern);
 }
 
-std::string tube_name(int i) { return "T" + std::to_string(i); }
+std::string tube_name(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "T%d", i);
+  return name;
+}
 
 std::string script() {
   std::string s;
