@@ -118,6 +118,23 @@ class Generator {
     return near((lo + hi) / 2);
   }
 
+  // Half a double step beside a single tie: the value where the double
+  // rounding decides whether the single rounding sees a tie, so that the
+  // 19th significant digit (dropped, not rounded, after it) matters.
+  std::string beside_single_tie() {
+    std::uint32_t bits = static_cast<std::uint32_t>(uniform(0x00800000, 0x7F7FFFFE));
+    float f = std::bit_cast<float>(bits);
+    long double tie = (static_cast<long double>(f) + std::nextafter(f, INFINITY)) / 2;
+    int exponent;
+    std::frexp(tie, &exponent);
+    long double half_step = std::ldexp(1.0L, exponent - 54);
+    long double x = tie + (chance(50) ? half_step : -half_step);
+    int digits = uniform(19, 30);
+    char text[80];
+    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
+    return text;
+  }
+
   std::string radix() {
     std::string text = "&";
     int base = uniform(0, 2);
@@ -207,7 +224,7 @@ TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
         text = g.single_tie();
         break;
       case 4:
-        text = g.double_tie();
+        text = i % 16 == 4 ? g.double_tie() : g.beside_single_tie();
         break;
       case 5:
         text = g.radix();
