@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/error_stop.h"
+#include "console/extended.h"
 
 namespace kestrin {
 
@@ -33,5 +34,10 @@ struct ScannedDecimal {
 // point relative to the first significant digit, E the exponent.
 ScannedDecimal scan_decimal(bool negative, std::uint64_t significand, int point_place,
                             int exponent);
+
+// The constant scan_decimal multiplies by for octal digit `digit` (1-7) of
+// group `group` (0-2) of the scale: 10^(+-digit * 8^group), the extended
+// value nearest to the exact power. Exposed so that tests can check it.
+Extended power_of_ten(int group, int digit, bool negative);
 
 }  // namespace kestrin

@@ -1,0 +1,257 @@
+// take_number_item and scan_decimal against the exact big-integer model,
+// bit for bit, over random texts aimed at the places where conversions go
+// wrong: ties of the double and single roundings, the range limits of both
+// formats, subnormals, long significands, every scale, and the integer forms.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "console/number_input.h"
+#include "differential/number_input_reference.h"
+
+namespace kestrin {
+namespace {
+
+reference::Result run(std::string_view line, std::size_t position) {
+  try {
+    NumberItem item = take_number_item(line, position, FieldType::single);
+    return {0, std::bit_cast<std::uint32_t>(item.value), item.next, item.separator};
+  } catch (const RunError& e) {
+    return {e.code, 0, 0, 0};
+  }
+}
+
+std::string show(const reference::Result& r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "error %d bits %08X next %zu separator %d", r.error, r.bits,
+                r.next, r.separator);
+  return text;
+}
+
+// Text generators. Each returns one item text; they share one engine so a run
+// is reproducible from its seed.
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool chance(int percent) { return uniform(0, 99) < percent; }
+  char pick(std::string_view from) {
+    return from[static_cast<std::size_t>(uniform(0, static_cast<int>(from.size()) - 1))];
+  }
+
+  // Digits 1-30, a point anywhere (or none), an exponent anywhere in range.
+  std::string decimal() {
+    std::string digits;
+    int count = chance(20) ? (chance(50) ? 19 : 30) : uniform(1, 30);
+    for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + uniform(0, 9));
+    if (chance(70) && digits[0] == '0') digits[0] = static_cast<char>('1' + uniform(0, 8));
+    std::string text;
+    if (chance(30)) text += pick("+-");
+    int point = chance(20) ? -1 : uniform(0, count);
+    for (int i = 0; i <= count; ++i) {
+      if (i == point) text += '.';
+      if (i < count) text += digits[static_cast<std::size_t>(i)];
+    }
+    // Half of the exponents within the single range, half anywhere.
+    if (chance(85)) text += exponent(chance(50) ? uniform(-60, 45) : uniform(-420, 400));
+    return decorate(text);
+  }
+
+  std::string exponent(int value) {
+    std::string text(1, pick("EeDd"));
+    if (value < 0 || chance(20)) text += value < 0 ? '-' : '+';
+    if (chance(3)) return text + (chance(50) ? "" : "99999999");  // no digits, or saturation
+    if (chance(5)) text += "000";
+    return text + std::to_string(std::abs(value));
+  }
+
+  // A decimal near x: its nearest p-digit text, sometimes one unit off in
+  // the last digit.
+  std::string near(long double x) {
+    int digits = uniform(6, 30);
+    char text[80];
+    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
+    std::string s = text;
+    if (chance(40)) {
+      std::size_t e = s.find('e');
+      std::size_t last = e - 1;
+      char& d = s[last];
+      if (d > '0' && d < '9') d = static_cast<char>(d + (chance(50) ? 1 : -1));
+    }
+    return decorate(s);
+  }
+
+  // Halfway between a single and the next one up: a tie for the single rounding.
+  std::string single_tie() {
+    std::uint32_t bits;
+    int kind = uniform(0, 3);
+    if (kind == 0)
+      bits = 0x7F7FFFFFu - static_cast<std::uint32_t>(uniform(0, 3));  // the top
+    else if (kind == 1)
+      bits = static_cast<std::uint32_t>(uniform(0, 0x00FFFFFF));  // subnormal
+    else
+      bits = static_cast<std::uint32_t>(uniform(0, 0x7F7FFFFE));
+    float f = std::bit_cast<float>(bits);
+    long double lo = f, hi = std::nextafter(f, INFINITY);
+    return near((lo + hi) / 2);
+  }
+
+  // Halfway between two doubles (exact in 64 bits): a tie for the double rounding.
+  std::string double_tie() {
+    std::uint64_t bits;
+    int kind = uniform(0, 3);
+    if (kind == 0)
+      bits = 0x7FEFFFFFFFFFFFFFull - static_cast<std::uint64_t>(uniform(0, 3));
+    else if (kind == 1)
+      bits = std::uniform_int_distribution<std::uint64_t>(0, 1ull << 52)(rng_);
+    else
+      bits = std::uniform_int_distribution<std::uint64_t>(0, 0x7FEFFFFFFFFFFFFEull)(rng_);
+    double d = std::bit_cast<double>(bits);
+    long double lo = d, hi = std::nextafter(d, INFINITY);
+    return near((lo + hi) / 2);
+  }
+
+  // Half a double step beside a single tie: the value where the double
+  // rounding decides whether the single rounding sees a tie, so that the
+  // 19th significant digit (dropped, not rounded, after it) matters.
+  std::string beside_single_tie() {
+    std::uint32_t bits = static_cast<std::uint32_t>(uniform(0x00800000, 0x7F7FFFFE));
+    float f = std::bit_cast<float>(bits);
+    long double tie = (static_cast<long double>(f) + std::nextafter(f, INFINITY)) / 2;
+    int exponent;
+    std::frexp(tie, &exponent);
+    long double half_step = std::ldexp(1.0L, exponent - 54);
+    long double x = tie + (chance(50) ? half_step : -half_step);
+    int digits = uniform(19, 30);
+    char text[80];
+    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
+    return text;
+  }
+
+  std::string radix() {
+    std::string text = "&";
+    int base = uniform(0, 2);
+    if (base == 0) text += pick("Hh");
+    if (base == 1) text += pick("Oo");
+    if (chance(20)) text += pick("+-");
+    int count = uniform(0, 13);
+    for (int i = 0; i < count; ++i)
+      text += base == 0 ? pick("0123456789ABCDEFabcdef") : pick("01234567");
+    if (chance(30)) text += pick("%&@!#");
+    return text;
+  }
+
+  // Short texts from the form's own alphabet, for the structure of the form.
+  std::string scrambled() {
+    std::string text;
+    int length = uniform(0, 12);
+    for (int i = 0; i < length; ++i) text += pick("0123456789.+-eEdD &HhOo%!#@,\t\r\nx");
+    return text;
+  }
+
+  // Blanks inside the form, a suffix, a separator and more after it.
+  std::string decorate(std::string text) {
+    if (chance(10))
+      text.insert(static_cast<std::size_t>(uniform(1, static_cast<int>(text.size()))), 1,
+                  pick(" \t\n\r"));
+    if (chance(15)) text += pick("%&@!#");
+    if (chance(10)) text += pick(", x");
+    return text;
+  }
+
+  std::mt19937_64& engine() { return rng_; }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(NumberInputDifferential, PowerConstantsAreTheNearestExtendedValues) {
+  for (int group = 0, weight = 1; group < 3; ++group, weight *= 8)
+    for (int digit = 1; digit <= (group == 2 ? 5 : 7); ++digit)
+      for (bool negative : {false, true}) {
+        int n = (negative ? -1 : 1) * digit * weight;
+        long double exact = reference::to_long_double(reference::extended_power_of_ten(n));
+        EXPECT_EQ(power_of_ten(group, digit, negative).value, exact) << "10^" << n;
+      }
+}
+
+TEST(NumberInputDifferential, ScanDecimalAgreesOnRandomParts) {
+  Generator g(20261222);
+  std::uniform_int_distribution<std::uint64_t> significand(1, 9999999999999999999ull);
+  constexpr int kCases = 1000000;
+  int mismatches = 0;
+  for (int i = 0; i < kCases; ++i) {
+    std::uint64_t m = significand(g.engine());
+    if (g.chance(10)) m = m / 1000000000000 * 1000000000000;  // short significands
+    int point_place = g.uniform(-60, 60);
+    int exponent = g.uniform(-420, 420);
+    if (g.chance(2)) exponent = g.chance(50) ? 32767 : -32767;
+    bool negative = g.chance(50);
+    ScannedDecimal got = scan_decimal(negative, m, point_place, exponent);
+    reference::Scanned want = reference::scan(negative, m, point_place, exponent);
+    bool same = got.too_large == want.too_large &&
+                (got.too_large || std::bit_cast<std::uint64_t>(got.value) ==
+                                      std::bit_cast<std::uint64_t>(want.value));
+    if (!same && ++mismatches <= 10)
+      ADD_FAILURE() << "M " << m << " P " << point_place << " E " << exponent << ": got "
+                    << got.value << (got.too_large ? " (too large)" : "") << ", want " << want.value
+                    << (want.too_large ? " (too large)" : "");
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << kCases;
+}
+
+TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
+  Generator g(1222);
+  constexpr int kCases = 1000000;
+  int mismatches = 0, errors = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCases; ++i) {
+    std::string text;
+    switch (i % 8) {
+      case 0:
+      case 1:
+      case 2:
+        text = g.decimal();
+        break;
+      case 3:
+        text = g.single_tie();
+        break;
+      case 4:
+        text = i % 16 == 4 ? g.double_tie() : g.beside_single_tie();
+        break;
+      case 5:
+        text = g.radix();
+        break;
+      case 6:
+        text = g.scrambled();
+        break;
+      default:
+        text = g.near(
+            std::ldexp(static_cast<long double>(g.uniform(1, 1 << 30)), g.uniform(-1090, 1030)));
+        break;
+    }
+    std::size_t position = 0;
+    if (g.chance(5)) {
+      text = "7, " + text;
+      position = 3;
+    }
+    reference::Result want = reference::take(text, position);
+    reference::Result got = run(text, position);
+    errors += want.error != 0;
+    if (!(got == want) && ++mismatches <= 10)
+      ADD_FAILURE() << '"' << text << "\": got " << show(got) << ", want " << show(want);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(mismatches, 0) << "of " << kCases;
+  std::printf("%d texts compared (%d raise an error) in %.2f s\n", kCases, errors, seconds);
+}
+
+}  // namespace
+}  // namespace kestrin
