@@ -1,8 +1,248 @@
-// STUB: replaced by the number text implementation.
+// Numeric text form: the 16-digit decimal expansion of a double, its rounding
+// to the kind's digit limit, and the fixed or exponent layout of the result.
+//
+// Every step is a pure function of its inputs. The scaling by powers of ten
+// is done in extended precision in a fixed order of products, because the
+// digits the file carries depend on the rounding of each product.
 #include "console/number_text.h"
+
+#include <bit>
+#include <cstring>
+
+#include "console/extended.h"
+
 namespace kestrin {
-DecimalDigits decimal_digits(double) { return {' ', "0", 1, 0}; }
-RoundedDigits round_digits(const char*, int, int, int) { return {"0", 1, 0}; }
-NumberText number_text(double, NumberKind) { return {" 0", 2}; }
-std::string_view record_number_text(const NumberText& text) { return text.view().substr(text.chars[0] == ' ' ? 1 : 0); }
+namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// Scaling constants. Each is a long double literal, which the compiler rounds
+// to the nearest extended value, so every entry is the extended value nearest
+// to the exact power. Index c of a group is the multiplier for octal digit c
+// of the decimal exponent; entry 0 is never used (a 0 digit is skipped).
+// Group 2 stops at 10^320: no double needs an exponent digit above 5 there.
+constexpr Extended kPowers0[8] = {{1.0L}, {1e1L}, {1e2L}, {1e3L}, {1e4L}, {1e5L}, {1e6L}, {1e7L}};
+constexpr Extended kPowers1[8] = {{1.0L},  {1e8L},  {1e16L}, {1e24L},
+                                  {1e32L}, {1e40L}, {1e48L}, {1e56L}};
+constexpr Extended kPowers2[6] = {{1.0L}, {1e64L}, {1e128L}, {1e192L}, {1e256L}, {1e320L}};
+constexpr Extended kReciprocals0[8] = {{1.0L},  {1e-1L}, {1e-2L}, {1e-3L},
+                                       {1e-4L}, {1e-5L}, {1e-6L}, {1e-7L}};
+constexpr Extended kReciprocals1[8] = {{1.0L},   {1e-8L},  {1e-16L}, {1e-24L},
+                                       {1e-32L}, {1e-40L}, {1e-48L}, {1e-56L}};
+constexpr Extended kReciprocals2[6] = {{1.0L},    {1e-64L},  {1e-128L},
+                                       {1e-192L}, {1e-256L}, {1e-320L}};
+
+// The digit bias B = 922 * 2^-64, just under half a unit in the 16th digit,
+// and the upper bound U = 1 - B: a scaled value at or above U has sixteen
+// digits that round up to 1, so it moves to the next decade first.
+constexpr std::uint64_t kDigitBias = 922;
+constexpr Extended kUpperBound{0xFFFFFFFFFFFFFC66p-64L};
+static_assert(0xFFFFFFFFFFFFFC66u == 0u - kDigitBias);
+constexpr Extended kTenth{0.1L};  // rounded by the compiler to the nearest extended value
+
+constexpr std::uint64_t kTenTo8 = 100'000'000;
+constexpr std::uint64_t kTenTo16 = kTenTo8 * kTenTo8;
+
+// k, the decimal exponent of a (10^(k-1) <= a < 10^k) or one less, from the
+// biased extended exponent e and the top 8 significand bits t (128-255).
+// For every double e lies in 15309..17406, so the sum stays positive and far
+// inside an int.
+int estimate_decimal_exponent(int e, int t) {
+  return (19728 * e + 77 * (e / 256) + 154 * t - 4852) / 65536 - 4931;
+}
+
+// a * 10^-k in at most three extended products, in the order of the octal
+// digits of |k| from the lowest, each rounded to nearest even at 64 bits.
+Extended scale_by_power_of_ten(Extended a, int k) {
+  if (k == 0) return a;
+  const bool reciprocal = k > 0;
+  const int n = reciprocal ? k : -k;
+  const int c0 = n % 8, c1 = n / 8 % 8, c2 = n / 64 % 8;
+  Extended y = a;
+  if (c0 != 0) y = y * (reciprocal ? kReciprocals0 : kPowers0)[c0];
+  if (c1 != 0) y = y * (reciprocal ? kReciprocals1 : kPowers1)[c1];
+  if (c2 != 0) y = y * (reciprocal ? kReciprocals2 : kPowers2)[c2];
+  return y;
+}
+
+// Writes the 8 decimal digits of v (below 10^8), leading zeros included.
+void write_eight_digits(std::uint32_t v, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+}
+
+// The text of an infinity or NaN, chosen by the bits of the double.
+NumberText special_text(std::uint64_t bits) {
+  constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 51;
+  constexpr std::uint64_t kIndefinite = 0xFFF8000000000000u;
+  const bool negative = (bits & kSignBit) != 0;
+  std::string_view body;
+  if ((bits & kFraction) == 0) {
+    body = "1.#INF";
+  } else if (bits == kIndefinite) {
+    body = "1.#IND";
+  } else if ((bits & kQuietBit) != 0) {
+    body = "1.#QNAN";
+  } else {
+    body = "1.#SNAN";
+  }
+  NumberText text{};
+  text.chars[0] = negative ? '-' : ' ';
+  std::memcpy(text.chars + 1, body.data(), body.size());
+  text.length = static_cast<std::uint8_t>(body.size() + 1);
+  return text;
+}
+
+constexpr bool is_special(std::uint64_t bits) {
+  return (bits >> 52 & 0x7FF) == 0x7FF;  // exponent all ones: infinity or NaN
+}
+
+}  // namespace
+
+DecimalDigits decimal_digits(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  DecimalDigits result{};
+  result.sign = (bits >> 63) != 0 ? '-' : ' ';
+  if ((bits << 1) == 0) {
+    result.digits[0] = '0';
+    result.count = 1;
+    return result;
+  }
+  if (is_special(bits)) return result;  // no digits: number_text gives the special text
+
+  const Extended a = abs(to_extended(value));  // exact, subnormals normalized
+  const ExtendedParts parts = decompose(a);
+  int k =
+      estimate_decimal_exponent(parts.exponent + 16383, static_cast<int>(parts.significand >> 56));
+  Extended y = scale_by_power_of_ten(a, k);
+  if (y >= kUpperBound) {
+    ++k;
+    y = y * kTenth;
+  }
+
+  // y now lies in [0.1, 1) up to its last place, so its exponent is -4 to -1
+  // and y * 2^72 = significand << (exponent + 9) is a whole number below
+  // 2^72. The bias added there keeps f below 1: y + B reaches 1 only for
+  // y >= U, which the step above has moved to the next decade.
+  const ExtendedParts scaled = decompose(y);
+  const Uint128 fraction =
+      (Uint128{scaled.significand} << (scaled.exponent + 9)) + (kDigitBias << 8);
+
+  // The first 16 digits of f after the point, truncated: floor(f * 10^16),
+  // which is below 10^16 and at least 10^15 because f >= 0.1.
+  const std::uint64_t sixteen = static_cast<std::uint64_t>((fraction * kTenTo16) >> 72);
+  write_eight_digits(static_cast<std::uint32_t>(sixteen / kTenTo8), result.digits);
+  write_eight_digits(static_cast<std::uint32_t>(sixteen % kTenTo8), result.digits + 8);
+  int count = 16;
+  while (result.digits[count - 1] == '0') result.digits[--count] = '\0';
+  result.count = static_cast<std::uint8_t>(count);
+  result.scale = k;
+  return result;
+}
+
+RoundedDigits round_digits(const char* digits, int count, int scale, int limit) {
+  RoundedDigits result{};
+  const bool zero = count == 1 && digits[0] == '0';
+  int n = count;
+  int q = zero ? 0 : scale - count;
+  if (n > limit) {
+    const bool round_up = digits[limit] >= '5';
+    q += n - limit;
+    n = limit;
+    std::memcpy(result.digits, digits, static_cast<std::size_t>(n));
+    if (round_up) {
+      while (n > 0 && result.digits[n - 1] == '9') {
+        --n;
+        ++q;
+      }
+      if (n == 0) {
+        result.digits[0] = '1';
+        n = 1;
+      } else {
+        ++result.digits[n - 1];
+      }
+    }
+  } else {
+    std::memcpy(result.digits, digits, static_cast<std::size_t>(n));
+  }
+  while (n > 1 && result.digits[n - 1] == '0') {
+    --n;
+    ++q;
+  }
+  result.count = static_cast<std::uint8_t>(n);
+  result.exponent = q;
+  return result;
+}
+
+NumberText number_text(double value, NumberKind kind) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  if (is_special(bits)) return special_text(bits);
+  NumberText text{};
+  if ((bits << 1) == 0) {
+    text.chars[0] = ' ';
+    text.chars[1] = '0';
+    text.length = 2;
+    return text;
+  }
+
+  const bool single = kind == NumberKind::single_precision;
+  const int limit = single ? 7 : 15;
+  const DecimalDigits decimal = decimal_digits(value);
+  const RoundedDigits rounded = round_digits(decimal.digits, decimal.count, decimal.scale, limit);
+  const char* digits = rounded.digits;
+  const int n = rounded.count;
+  const int q = rounded.exponent;
+  const int p = q + n;  // digits before the decimal point; 0 or less below 1
+
+  char* out = text.chars;
+  *out++ = decimal.sign;
+  if (q > limit || q < -limit || p > limit) {
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, static_cast<std::size_t>(n - 1));
+      out += n - 1;
+    }
+    *out++ = single ? 'E' : 'D';
+    const int e = p - 1;
+    *out++ = e >= 0 ? '+' : '-';
+    const int s = e >= 0 ? e : -e;
+    if (s >= 100) *out++ = static_cast<char>('0' + s / 100);
+    *out++ = static_cast<char>('0' + s / 10 % 10);
+    *out++ = static_cast<char>('0' + s % 10);
+  } else if (p <= 0) {
+    *out++ = '.';
+    std::memset(out, '0', static_cast<std::size_t>(-p));
+    out += -p;
+    std::memcpy(out, digits, static_cast<std::size_t>(n));
+    out += n;
+  } else if (p < n) {
+    std::memcpy(out, digits, static_cast<std::size_t>(p));
+    out += p;
+    *out++ = '.';
+    std::memcpy(out, digits + p, static_cast<std::size_t>(n - p));
+    out += n - p;
+  } else {
+    std::memcpy(out, digits, static_cast<std::size_t>(n));
+    out += n;
+    std::memset(out, '0', static_cast<std::size_t>(p - n));
+    out += p - n;
+  }
+  text.length = static_cast<std::uint8_t>(out - text.chars);
+  return text;
+}
+
+std::string_view record_number_text(const NumberText& text) {
+  return text.view().substr(text.length > 0 && text.chars[0] == ' ' ? 1 : 0);
+}
+
 }  // namespace kestrin

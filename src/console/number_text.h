@@ -16,11 +16,13 @@ struct NumberText {
   std::string_view view() const { return {chars, length}; }
 };
 
+// For an infinity or a NaN there are no digits (count 0); number_text gives
+// those values their own texts.
 struct DecimalDigits {
-  char sign;         // ' ' or '-'
-  char digits[17];   // 1-16 significant digits, no leading or trailing '0' (zero is "0")
+  char sign;        // ' ' or '-'
+  char digits[17];  // 1-16 significant digits, no leading or trailing '0' (zero is "0")
   std::uint8_t count;
-  int scale;         // value = 0.digits * 10^scale
+  int scale;  // value = 0.digits * 10^scale
 };
 
 struct RoundedDigits {
