@@ -31,9 +31,13 @@ namespace {
 constexpr char kCurrentDrive = 'C';
 constexpr std::size_t kMaxPathLength = 129;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool is_refused(char c) {
   if (static_cast<unsigned char>(c) < 32) return true;
@@ -68,7 +72,8 @@ class NameBuilder {
       std::size_t slash = directory.find('/');
       std::string_view part = directory.substr(0, slash);
       if (!part.empty()) out_.components.push_back({std::string(part), '\\', false});
-      directory = slash == std::string_view::npos ? std::string_view() : directory.substr(slash + 1);
+      directory =
+          slash == std::string_view::npos ? std::string_view() : directory.substr(slash + 1);
     }
   }
 
@@ -76,6 +81,7 @@ class NameBuilder {
     if (is_separator(c)) {
       finish_component();
       start(c);
+      grow(0);
       return;
     }
     c = upper(c);
@@ -232,7 +238,9 @@ std::string directory_part(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string last_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string last_part(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
 
 // The system's own devices reserved in every directory: NUL and CON, with
 // any extension.
@@ -313,8 +321,8 @@ bool serial_options_valid(std::string_view options) {
     if (word == "RS" || word == "LF" || word == "PE" || word == "ASC" || word == "BIN") continue;
     // Timeouts and buffer sizes: the word and an optional number.
     std::string_view head = word.substr(0, 2);
-    bool numbered = head == "CS" || head == "DS" || head == "CD" || head == "OP" ||
-                    head == "TB" || head == "RB";
+    bool numbered = head == "CS" || head == "DS" || head == "CD" || head == "OP" || head == "TB" ||
+                    head == "RB";
     if (!numbered || (word.size() > 2 && !all_digits(word.substr(2)))) return false;
   }
   return true;
@@ -335,12 +343,12 @@ enum class ChannelKind : std::uint8_t {
 struct Channel {
   int channel_number;
   ChannelKind kind;
-  bool is_device;          // a system character device: raw, one-byte buffer
-  bool to_display;         // CON while standard output is the display
-  int handle;              // -1 when there is none of our own
-  std::string path;        // the completed name
-  std::string target;      // native file that a successful close replaces
-  std::string temporary;   // native file receiving the bytes until then
+  bool is_device;         // a system character device: raw, one-byte buffer
+  bool to_display;        // CON while standard output is the display
+  int handle;             // -1 when there is none of our own
+  std::string path;       // the completed name
+  std::string target;     // native file that a successful close replaces
+  std::string temporary;  // native file receiving the bytes until then
   std::size_t capacity;
   std::size_t fill;
   std::array<char, kDiskBufferSize> buffer;
@@ -356,7 +364,9 @@ std::optional<std::size_t> find_channel(int channel_number) {
   return std::nullopt;
 }
 
-bool valid_number(int channel_number) { return channel_number >= 1 && channel_number <= 255; }
+bool valid_number(int channel_number) {
+  return channel_number >= 1 && channel_number <= 255;
+}
 
 // Gives up the system resources of a channel that is no longer in the table:
 // a disk file's temporary is removed, the previous file stays as it was.
@@ -376,9 +386,9 @@ int write_out(const Channel& channel, std::string_view bytes) {
     return 0;
   }
   if (channel.handle == kStandardOutput) platform::stdout_flush();
-  return platform::write_all(channel.handle, bytes,
-                             channel.is_device ? platform::FileStage::device_writing
-                                               : platform::FileStage::disk_writing);
+  return platform::write_all(
+      channel.handle, bytes,
+      channel.is_device ? platform::FileStage::device_writing : platform::FileStage::disk_writing);
 }
 
 // Writes the buffer out. A failure releases the channel (its temporary is
@@ -456,8 +466,7 @@ Channel new_channel(int channel_number, ChannelKind kind, std::string path) {
   return channel;
 }
 
-void open_device_word(DeviceWord word, std::string_view name, int channel_number,
-                      CallSite site) {
+void open_device_word(DeviceWord word, std::string_view name, int channel_number, CallSite site) {
   std::string_view options = name.substr(5);
   switch (word) {
     case DeviceWord::kybd:

@@ -73,9 +73,13 @@ constexpr std::array kErrnoTable = {
 constexpr int kOtherOpening = 67;
 constexpr int kOtherWriting = 57;
 
-int error_now(FileStage stage) { return file_error_number(errno, stage); }
+int error_now(FileStage stage) {
+  return file_error_number(errno, stage);
+}
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -124,7 +128,9 @@ std::optional<std::string> working_directory() {
   }
 }
 
-std::size_t native_path_limit() { return PATH_MAX; }
+std::size_t native_path_limit() {
+  return PATH_MAX;
+}
 
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
                                                     std::string_view name) {
