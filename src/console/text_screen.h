@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/error_stop.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 namespace kestrin {
@@ -61,8 +62,24 @@ void new_line();
 void scroll_window();
 void print_line(std::string_view text, CallSite site = CallSite::current());
 
+// The first-use work, done by the first operation that touches the display.
+void activate_screen();
+
+// The display even while standard output is redirected (the line editor's
+// echo). display_put_glyph shows any code as its glyph, controls included.
+void display_put_char(std::uint8_t code);
+void display_put_glyph(std::uint8_t code);
+void display_new_line();
+
+// Row 25 as the function-key labels (on) or blank in the current colour (off).
+void set_key_line(bool on);
+
 // Keyboard.
 std::optional<KeyPress> read_key(bool wait);
+// Whether a key is ready; a key seen here is delivered by the next read_key.
+bool key_waiting();
+// The PC key for what the keyboard reported.
+KeyPress key_from_pc(platform::PcKey key);
 std::string poll_key();
 // Blocks, without using the CPU, until a key is ready (it stays unread);
 // returns at once with redirected input.
@@ -88,7 +105,7 @@ std::string to_upper(std::string text);
 int compare_text(std::string_view a, std::string_view b);  // <0, 0, >0
 void join_text(std::string& target, std::string_view a, std::string_view b,
                CallSite site = CallSite::current());
-void assign_text(std::string& target, std::string_view value);
+void assign_text(std::string& target, std::string_view value, CallSite site = CallSite::current());
 
 // Normal end: close every channel, give the console back, exit status 0.
 [[noreturn]] void end_program();
