@@ -39,7 +39,6 @@ std::string expected_transcript() {
   t += asked("Enter the 8 corresponding Grid Voltage @ EBHi", a[12]);
   t += asked("Enter the 8 corresponding Grid Current @ EBLow", a[13]);
   t += asked("Enter the 8 corresponding Grid Current @ EBHi", a[14]);
-  t += " Select Entry \r\nS\r\nave File\r\nN\r\new  File\r\nE\r\nxit Prog\r\n";
   return t;
 }
 
@@ -58,8 +57,12 @@ TEST_F(Redirected, WholePassWithEveryLineEnd) {
     ProcessResult r = run(example_script(line_end) + "SE");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
-    EXPECT_EQ(r.out.substr(0, r.out.find(" Select Entry ")),
-              expected_transcript().substr(0, expected_transcript().find(" Select Entry ")));
+    const std::string screens = expected_transcript();
+    EXPECT_EQ(r.out.substr(0, screens.size()), screens);
+    // Then the menu: the frame pieces, the title and the labels, one print each.
+    EXPECT_NE(r.out.find(" Select Entry \r\nS\r\nave File\r\nN\r\new  File\r\nE\r\nxit Prog\r\n",
+                         screens.size()),
+              std::string::npos);
     EXPECT_EQ(r.err, "");
   }
 }
