@@ -32,13 +32,15 @@ std::uint32_t bits(float f) {
   return std::bit_cast<std::uint32_t>(f);
 }
 
-struct ValueRow {
+struct ItemRow {
   std::string text;
   std::uint32_t bits;
+  int error = 0;
 };
 
-TEST(NumberInput, ValuesOfWholeItems) {
-  const ValueRow rows[] = {
+// One whole item per row: the single's bits, or the error it raises (0 for none).
+TEST(NumberInput, WholeItems) {
+  const ItemRow rows[] = {
       {"3.4028235E38", 0x7F7FFFFF},  // the largest single
       {"-3.4028235E38", 0xFF7FFFFF},
       {"1E-45", 0x00000001},  // the smallest subnormal, 2^-149
@@ -106,63 +108,54 @@ TEST(NumberInput, ValuesOfWholeItems) {
       {"1.2345@", bits(1.2345f)},
       {"922337203685477@", bits(922337203685477.0f)},
       {"-922337203685477.5@", bits(-922337203685477.5f)},
+      // Errors.
+      {"3.4028236E38", 0, kOverflow},  // rounds beyond the largest single
+      {"1E39", 0, kOverflow},
+      {"-1E39", 0, kOverflow},
+      {"1E400", 0, kOverflow},  // too large for a double
+      {"1.7976931348623159E308", 0, kOverflow},
+      {"1E39x", 0, kOverflow},  // found before the separator is looked at
+      {"1E400#", 0, kOverflow},
+      {"5.5%", 0, kTypeMismatch},
+      {"40000%", 0, kTypeMismatch},
+      {"-32769%", 0, kTypeMismatch},
+      {"1E2%", 0, kTypeMismatch},
+      {"-%", 0, kTypeMismatch},  // a sign alone is not an integer form
+      {".%", 0, kTypeMismatch},
+      {"E%", 0, kTypeMismatch},
+      {"2147483648&", 0, kTypeMismatch},
+      {"&H80000000&", 0, kTypeMismatch},
+      {"&HFFFFFFFF&", 0, kTypeMismatch},
+      {"&H10000%", 0, kTypeMismatch},
+      {"&H-FFFF%", 0, kTypeMismatch},
+      {"1.23456@", 0, kTypeMismatch},
+      {"1E2@", 0, kTypeMismatch},
+      {"922337203685478@", 0, kTypeMismatch},
+      {"&H5@", 0, kTypeMismatch},
+      // A suffix that does not qualify is reported before an overflow.
+      {"1E400%", 0, kTypeMismatch},
+      {std::string(400, '9') + "%", 0, kTypeMismatch},
+      {std::string(400, '9') + "@", 0, kTypeMismatch},
+      {std::string(400, '9') + "!", 0, kOverflow},
   };
-  for (const ValueRow& row : rows) {
+  for (const ItemRow& row : rows) {
     Outcome got = take(row.text);
-    EXPECT_EQ(got.error, 0) << '"' << row.text << '"';
+    EXPECT_EQ(got.error, row.error) << '"' << row.text << '"';
+    if (row.error != 0) continue;
     EXPECT_EQ(got.bits, row.bits) << '"' << row.text << '"';
     EXPECT_EQ(got.separator, kEndOfLine) << '"' << row.text << '"';
     EXPECT_EQ(got.next, row.text.size()) << '"' << row.text << '"';
   }
 }
 
-struct ErrorRow {
-  std::string text;
-  int error;
-};
-
-TEST(NumberInput, ErrorsAndTheirOrder) {
-  const ErrorRow rows[] = {
-      {"3.4028236E38", kOverflow},  // rounds beyond the largest single
-      {"1E39", kOverflow},
-      {"-1E39", kOverflow},
-      {"1E400", kOverflow},  // too large for a double
-      {"1.7976931348623159E308", kOverflow},
-      {"1E39x", kOverflow},  // found before the separator is looked at
-      {"1E400#", kOverflow},
-      {"5.5%", kTypeMismatch},
-      {"40000%", kTypeMismatch},
-      {"-32769%", kTypeMismatch},
-      {"1E2%", kTypeMismatch},
-      {"-%", kTypeMismatch},  // a sign alone is not an integer form
-      {".%", kTypeMismatch},
-      {"E%", kTypeMismatch},
-      {"2147483648&", kTypeMismatch},
-      {"&H80000000&", kTypeMismatch},
-      {"&HFFFFFFFF&", kTypeMismatch},
-      {"&H10000%", kTypeMismatch},
-      {"&H-FFFF%", kTypeMismatch},
-      {"1.23456@", kTypeMismatch},
-      {"1E2@", kTypeMismatch},
-      {"922337203685478@", kTypeMismatch},
-      {"&H5@", kTypeMismatch},
-      // A suffix that does not qualify is reported before an overflow.
-      {"1E400%", kTypeMismatch},
-      {std::string(400, '9') + "%", kTypeMismatch},
-      {std::string(400, '9') + "@", kTypeMismatch},
-      {std::string(400, '9') + "!", kOverflow},
-  };
-  for (const ErrorRow& row : rows) EXPECT_EQ(take(row.text).error, row.error) << row.text;
-}
-
 // Blanks: space, TAB and LF before and after an item; inside a decimal form
 // CR too; none inside a hex or octal form.
 TEST(NumberInput, BlanksInsideAndAroundItems) {
-  const ValueRow rows[] = {
+  const ItemRow rows[] = {
       {"  12 34 ", bits(1234.0f)}, {"- 5", bits(-5.0f)},         {"\t\n1\t0\n0\r", bits(100.0f)},
       {"1\r0", bits(10.0f)},       {"1 . 5 e - 1", bits(0.15f)}, {"1.5 #  ", bits(1.5f)},
   };
-  for (const ValueRow& row : rows) {
+  for (const ItemRow& row : rows) {
     Outcome got = take(row.text);
     EXPECT_EQ(got.bits, row.bits) << '"' << row.text << '"';
     EXPECT_EQ(got.separator, kEndOfLine) << '"' << row.text << '"';
