@@ -1,11 +1,96 @@
-// STUB: replaced by the standard streams implementation.
+// Standard input and output as plain byte streams, buffered in both ways.
 #include "platform/standard_streams.h"
-#include <cstdio>
+
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
 namespace kestrin::platform {
-int stdin_read_byte() { return std::getchar(); }
-bool stdin_ready() { return true; }
-void stdout_write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
-void stdout_flush() { std::fflush(stdout); }
-void sleep_milliseconds(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+namespace {
+
+struct InputBuffer {
+  unsigned char bytes[4096];
+  std::size_t next = 0;
+  std::size_t end = 0;
+  bool at_end = false;
+};
+InputBuffer input;
+
+struct OutputBuffer {
+  char bytes[8192];
+  std::size_t used = 0;
+  bool flush_registered = false;
+};
+OutputBuffer output;
+
+void flush_at_exit() {
+  stdout_flush();
+}
+
+}  // namespace
+
+int stdin_read_byte() {
+  while (input.next == input.end) {
+    if (input.at_end) return -1;
+    ssize_t got = read(STDIN_FILENO, input.bytes, sizeof input.bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      input.at_end = true;  // a read error ends the input like its end
+      return -1;
+    }
+    input.next = 0;
+    input.end = static_cast<std::size_t>(got);
+  }
+  return input.bytes[input.next++];
+}
+
+bool stdin_ready() {
+  if (input.next != input.end || input.at_end) return true;
+  pollfd poller{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&poller, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // End of input and errors show as POLLHUP/POLLERR/POLLNVAL: the next read
+  // returns at once, so they count as ready.
+  return ready != 0;
+}
+
+void stdout_write(std::string_view bytes) {
+  if (!output.flush_registered) {
+    output.flush_registered = true;
+    std::atexit(flush_at_exit);
+  }
+  while (!bytes.empty()) {
+    if (output.used == sizeof output.bytes) stdout_flush();
+    std::size_t room = sizeof output.bytes - output.used;
+    std::size_t n = bytes.size() < room ? bytes.size() : room;
+    for (std::size_t i = 0; i < n; ++i) output.bytes[output.used + i] = bytes[i];
+    output.used += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void stdout_flush() {
+  std::size_t done = 0;
+  while (done < output.used) {
+    ssize_t wrote = write(STDOUT_FILENO, output.bytes + done, output.used - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;  // errors are ignored: the bytes are dropped
+    done += static_cast<std::size_t>(wrote);
+  }
+  output.used = 0;
+}
+
+void sleep_milliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace kestrin::platform
