@@ -465,6 +465,30 @@ TEST_F(FaultTest, ReadOnlyFileIsRefusedForAnOrdinaryUser) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"OWN.TUB", "X500.TUB"}));
 }
 
+TEST_F(FaultTest, NoHandleLeftIsTooManyFiles) {
+  int status = in_child([] {
+    int next = open("/dev/null", O_RDONLY);
+    close(next);
+    rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    int error = error_of([] { open_output("X500.TUB", 1); });
+    return error == 67 ? 0 : 100 + error;
+  });
+  EXPECT_EQ(status, 0);
+  expect_previous_file_kept();
+}
+
+TEST_F(ChannelTest, RemovedWorkingDirectoryIsAnUnavailableDrive) {
+  fs::create_directory("gone");
+  int status = in_child([&] {
+    if (chdir("gone") != 0 || rmdir(dir_.file("gone").c_str()) != 0) return 90;
+    if (int error = error_of([] { complete_file_name("X.TUB"); }); error != 68) return 100 + error;
+    // A name from the root needs no current directory.
+    return error_of([] { complete_file_name("\\X.TUB"); });
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // The directory disappears before the close: the rename fails, nothing is
 // put in place and the error names the missing path.
 TEST_F(FaultTest, DirectoryRemovedBeforeClose) {
