@@ -10,9 +10,11 @@
 // floating-point flags, so they do not depend on the optimiser.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "console/error_stop.h"
@@ -92,10 +94,20 @@ struct ExtendedParts {
   std::uint64_t significand;
   int exponent;
 };
+// Read from the format's bits (significand in the low eight bytes, then the
+// 15-bit biased exponent and the sign): this is on the number text's path.
 inline ExtendedParts decompose(Extended x) {
-  int e = 0;
-  long double m = std::frexp(std::fabs(x.value), &e);  // m in [0.5, 1)
-  return {static_cast<std::uint64_t>(std::ldexp(m, 64)), e - 1};
+  unsigned char bytes[10];  // the rest of a long double is padding
+  std::memcpy(bytes, &x.value, sizeof bytes);
+  std::uint64_t significand = 0;
+  std::uint16_t sign_exponent = 0;
+  std::memcpy(&significand, bytes, sizeof significand);
+  std::memcpy(&sign_exponent, bytes + 8, sizeof sign_exponent);
+  const int biased = sign_exponent & 0x7FFF;
+  if (biased != 0) return {significand, biased - 16383};
+  // An extended denormal: normalized, as its exponent field reads 1.
+  const int shift = std::countl_zero(significand);
+  return {significand << shift, 1 - 16383 - shift};
 }
 
 // Stores into a single or double field, as the arithmetic model does at every
