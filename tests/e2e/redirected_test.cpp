@@ -84,8 +84,9 @@ TEST_F(Redirected, EndOfInputDuringAReadStopsWithReport) {
   // The unfinished line was never accepted, so it is not in the transcript.
   const std::string tail = r.out.substr(r.out.rfind("Max DC Plate Voltage"));
   EXPECT_TRUE(std::regex_match(
-      tail, std::regex("Max DC Plate Voltage\r\n\\? \r\nInput past end of file in module KESTRINE at "
-                       "address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      tail,
+      std::regex("Max DC Plate Voltage\r\n\\? \r\nInput past end of file in module KESTRINE at "
+                 "address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
       << ::testing::PrintToString(tail);
   EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
 }
@@ -156,7 +157,8 @@ TEST_F(Redirected, NamesAndTextsReachTheFileAsTyped) {
   }
   // Nothing but the files of the accepted names was made.
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += !!entry.exists();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    files += !!entry.exists();
   EXPECT_EQ(files, 4);
 }
 

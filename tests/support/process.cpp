@@ -37,7 +37,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   bool in_open = !input.empty(), out_open = true, err_open = true;
   while (out_open || err_open) {
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
-                      {err_open ? err[0] : -1, POLLIN, 0}, {in_open ? in[1] : -1, POLLOUT, 0}};
+                     {err_open ? err[0] : -1, POLLIN, 0},
+                     {in_open ? in[1] : -1, POLLOUT, 0}};
     if (poll(fds, 3, 30000) <= 0) break;
     char buffer[4096];
     for (int i = 0; i < 2; ++i) {

@@ -17,6 +17,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
                           const std::string& working_directory = "");
 
 // The program under test.
-inline std::string kestrin_binary() { return KESTRIN_BINARY; }
+inline std::string kestrin_binary() {
+  return KESTRIN_BINARY;
+}
 
 }  // namespace kestrin::testing
