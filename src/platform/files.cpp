@@ -285,9 +285,4 @@ int close_handle(int handle) {
   return 0;
 }
 
-bool is_character_device(int handle) {
-  struct stat info;
-  return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
-}
-
 }  // namespace kestrin::platform

@@ -72,7 +72,4 @@ void discard_temporary(int handle, const std::string& temporary_path);
 // Closes a handle: 0 or an error number (for a device).
 int close_handle(int handle);
 
-// Whether an open handle is a character device.
-bool is_character_device(int handle);
-
 }  // namespace kestrin::platform

@@ -450,6 +450,7 @@ TEST_F(FaultTest, SmallFileSystemRunsFull) {
 // Root may write anything; the refusal of a read-only file is seen by an
 // ordinary user.
 TEST_F(FaultTest, ReadOnlyFileIsRefusedForAnOrdinaryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   chmod(dir_.path().c_str(), 0777);
   chmod("X500.TUB", 0644);
   int status = in_child([] {
