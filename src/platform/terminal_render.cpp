@@ -1,6 +1,7 @@
 #include "platform/terminal_render.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/code_page_437.h"
 
@@ -127,6 +128,7 @@ void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cur
     view.at_row = view.at_column = -1;
   }
   for (int r = 0; r < rows; ++r) {
+    if (view.cells_known && std::memcmp(view.cells[r], grid[r], sizeof grid[r]) == 0) continue;
     for (int c = 0; c < columns; ++c) {
       DisplayCell cell = grid[r][c];
       if (view.cells_known && view.cells[r][c] == cell) continue;
