@@ -141,8 +141,10 @@ void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cur
       if (c + 1 >= columns || may_misplace_cursor(cell.code)) view.at_row = view.at_column = -1;
     }
   }
-  // Cells beyond a small terminal are not shown; a resize makes the whole
-  // view unknown again, and they are drawn then.
+  // Cells beyond a small terminal are not shown but kept, so that the view is
+  // the whole grid last presented; a resize makes the view unknown again and
+  // they are drawn then.
+  if (&view.cells != &grid) std::memcpy(view.cells, grid, sizeof grid);
   view.cells_known = true;
   if (beep) out += '\a';
 
