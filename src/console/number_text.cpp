@@ -131,8 +131,9 @@ DecimalDigits decimal_digits(double value) {
 
   // y now lies in [0.1, 1) up to its last place, so its exponent is -4 to -1
   // and y * 2^72 = significand << (exponent + 9) is a whole number below
-  // 2^72. The bias added there keeps f below 1: y + B reaches 1 only for
-  // y >= U, which the step above has moved to the next decade.
+  // 2^72. f = y + B stays below 1: that would take y >= U after the step
+  // above, i.e. a value within B below a power of ten whose estimate was one
+  // low, and the estimate is exact for every double that close.
   const ExtendedParts scaled = decompose(y);
   const Uint128 fraction =
       (Uint128{scaled.significand} << (scaled.exponent + 9)) + (kDigitBias << 8);

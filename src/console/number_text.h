@@ -31,7 +31,11 @@ struct RoundedDigits {
   int exponent;  // exponent of the last digit: value = digits * 10^exponent
 };
 
+// The first 16 decimal digits of the value, in effect rounded to 16
+// significant digits, trailing zeros dropped.
 DecimalDigits decimal_digits(double value);
+// The 1-16 digits of value 0.digits * 10^scale rounded to at most limit
+// significant digits (7 for a single, 15 for a double), trailing zeros dropped.
 RoundedDigits round_digits(const char* digits, int count, int scale, int limit);
 
 // The number text of a value; a single is passed widened (exactly) to double.

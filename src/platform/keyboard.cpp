@@ -574,6 +574,7 @@ std::optional<PcKey> keyboard_read(bool wait) {
       continue;
     }
     if (!wait || keyboard.fd < 0) return std::nullopt;
+    terminal_refresh_if_resized();  // a resize interrupts the wait: show the grid again
     read_terminal(-1);
   }
 }

@@ -129,6 +129,9 @@ struct Display {
   int columns = kDisplayColumns;
   bool beep = false;
   std::string buffer;
+  bool presented = false;
+  int cursor_row = 1, cursor_column = 1;  // as last presented
+  CursorStyle style = CursorStyle::hidden;
 };
 Display display;
 
@@ -283,6 +286,10 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
     read_size();
     display.view.cells_known = false;
   }
+  display.presented = true;
+  display.cursor_row = cursor_row;
+  display.cursor_column = cursor_column;
+  display.style = style;
   display.buffer.clear();
   render(display.view, grid, cursor_row, cursor_column, style, display.beep,
          {display.rows, display.columns, display.colours}, display.buffer);
@@ -295,6 +302,13 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
   if (display.buffer.empty()) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();  // keep bytes in the order written
   write_all(display.fd, display.buffer);
+}
+
+void terminal_refresh_if_resized() {
+  if (!resized || !display.presented || display.fd < 0 || !saved.raw) return;
+  static DisplayGrid last;
+  std::memcpy(last, display.view.cells, sizeof last);
+  terminal_present(last, display.cursor_row, display.cursor_column, display.style);
 }
 
 void terminal_beep() {

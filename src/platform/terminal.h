@@ -45,6 +45,10 @@ TerminalStart terminal_start();
 void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
                       CursorStyle style);
 
+// Draws the grid last presented again if the terminal changed its size
+// meanwhile; the keyboard calls it while it waits for a key.
+void terminal_refresh_if_resized();
+
 // The beep; it sounds at the next terminal_present.
 void terminal_beep();
 

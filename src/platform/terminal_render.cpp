@@ -1,6 +1,7 @@
 #include "platform/terminal_render.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/code_page_437.h"
 
@@ -127,6 +128,7 @@ void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cur
     view.at_row = view.at_column = -1;
   }
   for (int r = 0; r < rows; ++r) {
+    if (view.cells_known && std::memcmp(view.cells[r], grid[r], sizeof grid[r]) == 0) continue;
     for (int c = 0; c < columns; ++c) {
       DisplayCell cell = grid[r][c];
       if (view.cells_known && view.cells[r][c] == cell) continue;
@@ -139,8 +141,10 @@ void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cur
       if (c + 1 >= columns || may_misplace_cursor(cell.code)) view.at_row = view.at_column = -1;
     }
   }
-  // Cells beyond a small terminal are not shown; a resize makes the whole
-  // view unknown again, and they are drawn then.
+  // Cells beyond a small terminal are not shown but kept, so that the view is
+  // the whole grid last presented; a resize makes the view unknown again and
+  // they are drawn then.
+  if (&view.cells != &grid) std::memcpy(view.cells, grid, sizeof grid);
   view.cells_known = true;
   if (beep) out += '\a';
 

@@ -1,12 +1,15 @@
 #include "console/text_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/standard_streams.h"
+#include "support/temp_dir.h"
 
 namespace kestrin {
 namespace {
@@ -138,7 +141,7 @@ TEST_F(TextScreenTest, PrintLineFitsWrapsAndEnds) {
     text.back() = '>';
     if (r.length == 1) text = "<";
     print_line(text);
-    SCOPED_TRACE(testing::Message() << r.length << " from " << r.row << "," << r.column);
+    SCOPED_TRACE(::testing::Message() << r.length << " from " << r.row << "," << r.column);
     EXPECT_EQ(cell(r.first_row, r.first_column).code, '<');
     EXPECT_EQ(cell(r.last_row, r.last_column).code, r.length == 1 ? '<' : '>');
     EXPECT_EQ(cursor(), std::make_pair(r.end_row, r.end_column));
@@ -416,6 +419,23 @@ TEST(TextOperations, RepeatUpperCompareJoinAssign) {
 
 TEST_F(TextScreenTest, PollKeyWithNoKeyIsEmpty) {
   EXPECT_EQ(poll_key(), "");
+}
+
+// With standard input redirected, poll_key gives its bytes one by one and
+// ends the run at its end (in a child process whose standard input is a file).
+[[noreturn]] void poll_all_of(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  dup2(fd, 0);
+  init_console();
+  text_screen.input_redirected = true;
+  for (;;) std::fprintf(stderr, "[%s]", poll_key().c_str());
+}
+
+TEST(PollKey, RedirectedInputGivesBytesThenEndsTheRun) {
+  testing::TempDir dir;
+  std::string path = dir.file("keys");
+  testing::write_file(path, "nE");
+  EXPECT_EXIT(poll_all_of(path), ::testing::ExitedWithCode(0), "^\\[n\\]\\[E\\]$");
 }
 
 TEST_F(TextScreenTest, RestoreConsoleSwitchesTheKeyLineOff) {

@@ -59,8 +59,6 @@ class Differential {
     EXPECT_EQ(bad_fractions_, 0u) << "scaled fraction outside [0.1, 1)";
   }
 
-  std::uint64_t compared() const { return compared_; }
-
  private:
   NumberKind kind_;
   std::uint64_t compared_ = 0;
@@ -86,9 +84,11 @@ TEST(NumberTextDifferential, Doubles) {
   auto sign = [&](double v) { return random() & 1 ? -v : v; };
 
   // Random bit patterns: every binary exponent about equally often.
-  for (int i = 0; i < kRandomValues; ++i) {
+  for (int i = 0; i < kRandomValues;) {
     const double value = std::bit_cast<double>(random());
-    if (std::isfinite(value)) check.check(value);
+    if (!std::isfinite(value)) continue;
+    check.check(value);
+    ++i;
   }
   // Every decimal exponent, with the neighbours of each power of ten.
   for (int m = -323; m <= 308; ++m) {
@@ -131,7 +131,6 @@ TEST(NumberTextDifferential, Doubles) {
     const std::string text = decimal(sixteen(random) * 10 + 5, exponent(random));
     check.check(sign(std::strtod(text.c_str(), nullptr)));
   }
-  EXPECT_GE(check.compared(), 1'000'000u);
   check.report("double", std::chrono::steady_clock::now() - start);
 }
 
@@ -143,9 +142,11 @@ TEST(NumberTextDifferential, Singles) {
   auto sign = [&](float v) { return random() & 1 ? -v : v; };
   const float infinity = std::numeric_limits<float>::infinity();
 
-  for (int i = 0; i < kRandomValues; ++i) {
+  for (int i = 0; i < kRandomValues;) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-    if (std::isfinite(value)) check.check(value);
+    if (!std::isfinite(value)) continue;
+    check.check(value);
+    ++i;
   }
   for (int m = -45; m <= 38; ++m) {
     const float power = std::strtof(decimal(1, m).c_str(), nullptr);
@@ -186,7 +187,6 @@ TEST(NumberTextDifferential, Singles) {
     const float value = std::strtof(text.c_str(), nullptr);
     if (value != 0 && std::isfinite(value)) check.check(sign(value));
   }
-  EXPECT_GE(check.compared(), 1'000'000u);
   check.report("single", std::chrono::steady_clock::now() - start);
 }
 

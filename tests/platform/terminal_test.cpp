@@ -34,7 +34,7 @@ void put_text(int row, std::string_view text) {
 }  // namespace
 
 // Shows where the cursor was at start, then each key as "key character scan"
-// until q; b beeps. Other modes die in the way named.
+// and the printable ones typed so far, until q; b beeps. Other modes die in the way named.
 int run_child(std::string_view mode) {
   rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
@@ -55,10 +55,13 @@ int run_child(std::string_view mode) {
     return (start.has_display ? 1 : 0) | (start.stdin_is_terminal ? 2 : 0) |
            (start.stdout_is_terminal ? 4 : 0) | (no_keyboard ? 8 : 0);
   }
+  std::string typed;
   while (std::optional<PcKey> key = keyboard_read(true)) {
     if (key->character == 'q') break;
     if (key->character == 'b') terminal_beep();
     put_text(2, "key " + std::to_string(key->character) + " " + std::to_string(key->scan));
+    if (key->character >= 32 && key->character < 127) typed += static_cast<char>(key->character);
+    put_text(3, "typed " + typed);
     terminal_present(child_grid, 3, 1, CursorStyle::underline);
   }
   terminal_restore(5, 1);
@@ -117,6 +120,29 @@ TEST(Terminal, StartFindsTheCursorKeysArriveRawAndRestoreIsExact) {
   EXPECT_EQ(t.screen().cursor_column(), 1);
   EXPECT_EQ(t.screen().row_text(2), "key 0 115") << "content kept";
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
+}
+
+TEST(Terminal, KeysTypedBeforeThePositionReportAreKept) {
+  PtyTerminal t(child("echo"));
+  t.write("ab");  // before the program runs: ahead of the terminal's answer
+  t.write("\x1b[A");
+  ASSERT_TRUE(t.wait_for_text("key 0 72"));
+  EXPECT_EQ(t.screen().row_text(3), "typed ab");
+  EXPECT_TRUE(t.screen().row_text(1).starts_with("start 1,")) << t.screen().row_text(1);
+}
+
+TEST(Terminal, ResizeWhileWaitingForAKeyRepaints) {
+  PtyTerminal t(child("echo", "", 10, 40));
+  ASSERT_TRUE(t.wait_for_text("start 1,1"));
+  t.pump(std::chrono::milliseconds(50));
+  std::size_t before = t.bytes_written();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for_text("display=1"));
+  t.pump(std::chrono::milliseconds(200));
+  EXPECT_GT(t.bytes_written() - before, 2000u) << "the whole grid drawn again, no key typed";
+  EXPECT_EQ(t.screen().row_text(1), "start 1,1 in=1 out=1 display=1");
+  EXPECT_TRUE(t.screen().cursor_visible());
+  EXPECT_EQ(t.screen().cursor_row(), 3);
 }
 
 TEST(Terminal, BeepsAndDropsCharactersWithoutCodePage437Form) {
