@@ -2,6 +2,7 @@
 // computation, the menu, and round again.
 #include "app/tube_record.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "app/curve.h"
@@ -64,62 +65,37 @@ void screen_names() {
   read_text(r.cooling);
 }
 
-// Screens 2 to 4 set no colour: they show in the 7 on 1 that show_credits leaves.
-void screen_plate_voltages() {
-  TubeRecord& r = tube_record;
+// Screens 2 to 4 ask one question every four rows, each read two rows below
+// its prompt. They set no colour: they show in the 7 on 1 that show_credits
+// leaves.
+template <typename Target>
+struct Question {
+  std::string_view prompt;
+  Target& field;
+};
+
+void screen_numbers(int first_row, std::initializer_list<Question<float>> questions) {
   clear_screen();
   show_credits();
-  show_at(5, 15, "Max DC Plate Voltage");
-  locate(7, 15);
-  read_number(r.max_plate_voltage);
-  show_at(9, 15, "DC Plate Voltage LO for EGG Curve");
-  locate(11, 15);
-  read_number(r.plate_voltage_low);
-  show_at(13, 15, "DC Plate Voltage HI for EGG Curve");
-  locate(15, 15);
-  read_number(r.plate_voltage_high);
-  show_at(17, 15, "Enter Amplification Factor");
-  locate(19, 15);
-  read_number(r.amplification_factor);
+  int row = first_row;
+  for (const Question<float>& q : questions) {
+    show_at(row, 15, q.prompt);
+    locate(row + 2, 15);
+    read_number(q.field);
+    row += 4;
+  }
 }
 
-void screen_capacitances() {
-  TubeRecord& r = tube_record;
+void screen_curve_points(std::initializer_list<Question<float[kPoints]>> questions) {
   clear_screen();
   show_credits();
-  show_at(5, 15, "Enter Cath-Grid Capacitance in pF");
-  locate(7, 15);
-  read_number(r.cathode_grid_capacitance);
-  show_at(9, 15, "Enter Plate-Grid Capacitance in pF");
-  locate(11, 15);
-  read_number(r.plate_grid_capacitance);
-  show_at(13, 15, "Enter Max Plate Dissipation");
-  locate(15, 15);
-  read_number(r.max_plate_dissipation);
-  show_at(17, 15, "Enter Max Grid Dissipation");
-  locate(19, 15);
-  read_number(r.max_grid_dissipation);
-}
-
-void screen_curve_points() {
-  TubeRecord& r = tube_record;
-  clear_screen();
-  show_credits();
-  show_at(3, 15, "Enter the 8 IB (Amps) Data Points Lowest to Highest");
-  locate(5, 15);
-  read_points(r.plate_current);
-  show_at(7, 15, "Enter the 8 corresponding Grid Voltage @ EBLow");
-  locate(9, 15);
-  read_points(r.grid_voltage_low);
-  show_at(11, 15, "Enter the 8 corresponding Grid Voltage @ EBHi");
-  locate(13, 15);
-  read_points(r.grid_voltage_high);
-  show_at(15, 15, "Enter the 8 corresponding Grid Current @ EBLow");
-  locate(17, 15);
-  read_points(r.grid_current_low);
-  show_at(19, 15, "Enter the 8 corresponding Grid Current @ EBHi");
-  locate(21, 15);
-  read_points(r.grid_current_high);
+  int row = 3;
+  for (const Question<float[kPoints]>& q : questions) {
+    show_at(row, 15, q.prompt);
+    locate(row + 2, 15);
+    read_points(q.field);
+    row += 4;
+  }
 }
 
 }  // namespace
@@ -131,10 +107,21 @@ void show_credits() {
 
 void run_tube_entry() {
   for (;;) {
+    TubeRecord& r = tube_record;
     screen_names();
-    screen_plate_voltages();
-    screen_capacitances();
-    screen_curve_points();
+    screen_numbers(5, {{"Max DC Plate Voltage", r.max_plate_voltage},
+                       {"DC Plate Voltage LO for EGG Curve", r.plate_voltage_low},
+                       {"DC Plate Voltage HI for EGG Curve", r.plate_voltage_high},
+                       {"Enter Amplification Factor", r.amplification_factor}});
+    screen_numbers(5, {{"Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance},
+                       {"Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance},
+                       {"Enter Max Plate Dissipation", r.max_plate_dissipation},
+                       {"Enter Max Grid Dissipation", r.max_grid_dissipation}});
+    screen_curve_points({{"Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current},
+                         {"Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low},
+                         {"Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high},
+                         {"Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low},
+                         {"Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high}});
     compute_curve(tube_record);
     run_menu();
   }
