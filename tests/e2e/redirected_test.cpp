@@ -162,5 +162,35 @@ TEST_F(Redirected, NamesAndTextsReachTheFileAsTyped) {
   EXPECT_EQ(files, 4);
 }
 
+TEST_F(Redirected, BreakByteEndsWithoutPrompt) {
+  ProcessResult r = run("X5\x03");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 9), "? *Break*");
+}
+
+TEST(Arguments, HelpVersionAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool to_stdout;
+    std::string starts;
+  } cases[] = {
+      {{"--help"}, 0, true, "usage: kestrin"},
+      {{"--version"}, 0, true, "kestrin "},
+      {{"-x"}, 2, false, "usage: kestrin"},
+      {{"--help", "extra"}, 2, false, "usage: kestrin"},
+      {{"X500"}, 2, false, "usage: kestrin"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {kestrin_binary()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessResult r = run_process(argv, "");
+    EXPECT_EQ(r.exit_status, c.status) << c.args[0];
+    const std::string& shown = c.to_stdout ? r.out : r.err;
+    EXPECT_EQ(shown.rfind(c.starts, 0), 0u) << shown;
+    EXPECT_EQ((c.to_stdout ? r.err : r.out), "");
+  }
+}
+
 }  // namespace
 }  // namespace kestrin::testing
