@@ -320,7 +320,9 @@ void hide_cursor() {
 }
 
 void flush_display() {
-  if (!ts.has_display) return;
+  // Until the program first touches the display, the terminal keeps what it
+  // showed at start: the grid does not know that content.
+  if (!ts.has_display || !ts.activated) return;
   platform::CursorStyle style = platform::CursorStyle::hidden;
   if (ts.cursor_visible)
     style = ts.cursor_shape == CursorShape::insert ? platform::CursorStyle::block
@@ -455,7 +457,7 @@ void restore_console() {
     fill_row(kScreenRows, 7);
   }
   int column = std::min(ts.cursor_column, kScreenColumns);
-  if (ts.has_display)
+  if (ts.has_display && ts.activated)
     platform::terminal_present(ts.grid, ts.cursor_row, column, platform::CursorStyle::hidden);
   platform::terminal_restore(ts.cursor_row, column);
 }
