@@ -9,6 +9,7 @@
 #include <new>
 
 #include "console/channel.h"
+#include "platform/keyboard.h"
 #include "platform/standard_streams.h"
 
 namespace kestrin {
@@ -320,7 +321,9 @@ void hide_cursor() {
 }
 
 void flush_display() {
-  if (!ts.has_display) return;
+  // Until the program first touches the display, the terminal keeps what it
+  // showed at start: the grid does not know that content.
+  if (!ts.has_display || !ts.activated) return;
   platform::CursorStyle style = platform::CursorStyle::hidden;
   if (ts.cursor_visible)
     style = ts.cursor_shape == CursorShape::insert ? platform::CursorStyle::block
@@ -351,14 +354,13 @@ KeyPress extended_key(std::uint8_t scan) {
 
 }  // namespace
 
-KeyPress key_from_pc(platform::PcKey key) {
-  if (key.character != 0) {
+KeyPress key_from_pc(std::uint8_t character, std::uint8_t scan) {
+  if (character != 0) {
     // The separate cursor block of an enhanced keyboard reports 224 or 240.
-    if ((key.character == 224 || key.character == 240) && key.scan != 0)
-      return extended_key(key.scan);
-    return {key.character, 0};
+    if ((character == 224 || character == 240) && scan != 0) return extended_key(scan);
+    return {character, 0};
   }
-  if (key.scan != 0) return extended_key(key.scan);
+  if (scan != 0) return extended_key(scan);
   return {0, 3};  // Ctrl-Break
 }
 
@@ -371,7 +373,7 @@ std::optional<KeyPress> read_key(bool wait) {
   flush_display();
   std::optional<platform::PcKey> key = platform::keyboard_read(wait);
   if (!key) return std::nullopt;
-  return key_from_pc(*key);
+  return key_from_pc(key->character, key->scan);
 }
 
 bool key_waiting() {
@@ -460,7 +462,7 @@ void restore_console() {
     fill_row(kScreenRows, 7);
   }
   int column = std::min(ts.cursor_column, kScreenColumns);
-  if (ts.has_display)
+  if (ts.has_display && ts.activated)
     platform::terminal_present(ts.grid, ts.cursor_row, column, platform::CursorStyle::hidden);
   platform::terminal_restore(ts.cursor_row, column);
 }

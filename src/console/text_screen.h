@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "console/error_stop.h"
-#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 namespace kestrin {
@@ -78,8 +77,8 @@ void set_key_line(bool on);
 std::optional<KeyPress> read_key(bool wait);
 // Whether a key is ready; a key seen here is delivered by the next read_key.
 bool key_waiting();
-// The PC key for what the keyboard reported.
-KeyPress key_from_pc(platform::PcKey key);
+// The key for what a PC keyboard reports: a character code and a scan code.
+KeyPress key_from_pc(std::uint8_t character, std::uint8_t scan);
 std::string poll_key();
 // Blocks, without using the CPU, until a key is ready (it stays unread);
 // returns at once with redirected input.

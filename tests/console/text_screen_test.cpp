@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/standard_streams.h"
 #include "support/temp_dir.h"
 
@@ -371,7 +372,8 @@ TEST(ReadKey, PcKeysBecomeKeyPresses) {
       {{0, 75}, {75, 29}},    {{0, 80}, {80, 31}},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(key_from_pc(r.pc), r.key) << int(r.pc.character) << "," << int(r.pc.scan);
+    EXPECT_EQ(key_from_pc(r.pc.character, r.pc.scan), r.key)
+        << int(r.pc.character) << "," << int(r.pc.scan);
 }
 
 TEST(TextOperations, RepeatUpperCompareJoinAssign) {
