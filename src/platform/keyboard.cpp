@@ -27,6 +27,10 @@ constexpr std::uint8_t kEsc = 27;
 // Every escape sequence we do not know; outside the scan codes the console
 // gives editing meaning to, and outside the PC's own keys.
 constexpr std::uint8_t kUnknownScan = 255;
+// Longer sequences are cut here, so that a broken one cannot grow the
+// pending bytes for ever; the cut falls at the same byte however the bytes
+// were split into reads.
+constexpr std::size_t kMaxSequenceLength = 64;
 constexpr std::size_t kMaxStringLength = 4096;
 
 // A named key and its PC scan code alone, with Shift, with Ctrl, with Alt.
@@ -314,14 +318,16 @@ Step decode_csi(const std::uint8_t* p, std::size_t n, bool at_timeout) {
       return emit(4, named(static_cast<Named>(kF1 + p[3] - 'A'), Modifier::plain));
     return is_final(p[3]) ? emit(4, kUnknown) : emit(3, kUnknown);
   }
+  std::size_t limit = n < kMaxSequenceLength ? n : kMaxSequenceLength;
   std::size_t i = 2;
-  while (i < n && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
+  while (i < limit && p[i] >= 0x30 && p[i] <= 0x3F) ++i;
   std::size_t parameters_end = i;
   // rxvt ends shifted editing keys with '$' ("ESC [2$"), an intermediate byte
   // in the standard syntax; right after a number it is taken as the final.
-  bool rxvt_shift = i < n && p[i] == '$' && parameters_end > 2;
+  bool rxvt_shift = i < limit && p[i] == '$' && parameters_end > 2;
   if (!rxvt_shift)
-    while (i < n && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+    while (i < limit && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
+  if (i == kMaxSequenceLength) return emit(i, kUnknown);
   if (i == n) return at_timeout ? emit(n, kUnknown) : kNeedMore;
   if (!rxvt_shift && !is_final(p[i])) return emit(i, kUnknown);  // broken off: keep the rest
   std::size_t used = i + 1;
@@ -360,8 +366,10 @@ Step decode_csi(const std::uint8_t* p, std::size_t n, bool at_timeout) {
 // "ESC O" seen at p[0..1].
 Step decode_ss3(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   if (n == 2) return at_timeout ? emit(2, {0, alt_scan('O')}) : kNeedMore;
+  std::size_t limit = n < kMaxSequenceLength ? n : kMaxSequenceLength;
   std::size_t i = 2;
-  while (i < n && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
+  while (i < limit && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) ++i;
+  if (i == kMaxSequenceLength) return emit(i, kUnknown);
   if (i == n) return at_timeout ? emit(n, kUnknown) : kNeedMore;
   if (!is_final(p[i])) return emit(i, kUnknown);
   std::size_t used = i + 1;
@@ -387,14 +395,16 @@ Step decode_ss3(const std::uint8_t* p, std::size_t n, bool at_timeout) {
 // OSC, DCS, APC, PM and SOS strings: "ESC ]" etc. up to BEL or ST (ESC \).
 Step decode_string(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   if (n == 2) return at_timeout ? emit(2, {0, alt_scan(p[1])}) : kNeedMore;
-  for (std::size_t i = 2; i < n; ++i) {
+  std::size_t limit = n < kMaxStringLength ? n : kMaxStringLength;
+  for (std::size_t i = 2; i < limit; ++i) {
     if (p[i] == 7 || p[i] == 0x18 || p[i] == 0x1A) return emit(i + 1, kUnknown);
     if (p[i] == kEsc) {
       if (i + 1 == n) return at_timeout ? emit(n, kUnknown) : kNeedMore;
       return emit(p[i + 1] == '\\' ? i + 2 : i, kUnknown);
     }
   }
-  return at_timeout || n >= kMaxStringLength ? emit(n, kUnknown) : kNeedMore;
+  if (limit == kMaxStringLength) return emit(limit, kUnknown);
+  return at_timeout ? emit(n, kUnknown) : kNeedMore;
 }
 
 // UTF-8: the code page 437 code of the character, or unmappable.

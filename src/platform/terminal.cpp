@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -169,8 +170,8 @@ termios raw_settings(termios t) {
 
 // Finds "ESC [ row ; column R" in bytes; on success removes it from them.
 bool take_position_report(std::vector<std::uint8_t>& bytes, int& row, int& column) {
-  for (std::size_t start = 0; start + 5 < bytes.size() + 1; ++start) {
-    if (bytes[start] != 0x1b || start + 1 >= bytes.size() || bytes[start + 1] != '[') continue;
+  for (std::size_t start = 0; start + 1 < bytes.size(); ++start) {
+    if (bytes[start] != 0x1b || bytes[start + 1] != '[') continue;
     std::size_t i = start + 2;
     int numbers[2] = {0, 0};
     int which = 0;
@@ -222,11 +223,16 @@ void ask_cursor_position(int read_fd, bool keyboard_is_terminal) {
   }
   if (keyboard_is_terminal && !bytes.empty()) keyboard_feed(bytes);
   if (answered) {
-    display.start.cursor_row = row < 1 ? 1 : row > kDisplayRows ? kDisplayRows : row;
-    display.start.cursor_column = column < 1                 ? 1
-                                  : column > kDisplayColumns ? kDisplayColumns
-                                                             : column;
+    display.start.cursor_row = std::clamp(row, 1, kDisplayRows);
+    display.start.cursor_column = std::clamp(column, 1, kDisplayColumns);
   }
+}
+
+// Column 81, the pending wrap, shows in column 80; a small terminal holds
+// the cursor on its last row and column.
+void set_restore_position(int row, int column) {
+  saved.cursor_row = std::clamp(row, 1, std::min(display.rows, kDisplayRows));
+  saved.cursor_column = std::clamp(column, 1, std::min(display.columns, kDisplayColumns));
 }
 
 bool is_truecolor(const char* colorterm) {
@@ -296,9 +302,7 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
   display.beep = false;
   if (display.view.shape_sent != CursorStyle::hidden) saved.shape_changed = 1;
   // Where the cursor goes if the terminal has to be given back in a hurry.
-  int column = cursor_column > kDisplayColumns ? kDisplayColumns : cursor_column;
-  saved.cursor_row = cursor_row < 1 ? 1 : cursor_row > display.rows ? display.rows : cursor_row;
-  saved.cursor_column = column < 1 ? 1 : column > display.columns ? display.columns : column;
+  set_restore_position(cursor_row, cursor_column);
   if (display.buffer.empty()) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();  // keep bytes in the order written
   write_all(display.fd, display.buffer);
@@ -318,11 +322,7 @@ void terminal_beep() {
 void terminal_restore(int cursor_row, int cursor_column) {
   if (display.fd < 0 || !saved.raw) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();
-  if (cursor_column > kDisplayColumns) cursor_column = kDisplayColumns;
-  saved.cursor_row = cursor_row < 1 ? 1 : cursor_row > display.rows ? display.rows : cursor_row;
-  saved.cursor_column = cursor_column < 1                 ? 1
-                        : cursor_column > display.columns ? display.columns
-                                                          : cursor_column;
+  set_restore_position(cursor_row, cursor_column);
   give_back(TCSADRAIN);
 }
 

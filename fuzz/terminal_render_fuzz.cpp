@@ -1,0 +1,39 @@
+// The renderer on any grids: no grid byte reaches the terminal as a control
+// code, and a second present of the same grid sends nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/terminal_render.h"
+
+using namespace kestrin::platform;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  RenderTarget target{data[0] % 30 + 1, data[1] % 90 + 1,
+                      data[2] & 1 ? ColourMode::truecolor : ColourMode::ansi16};
+  CursorStyle style = static_cast<CursorStyle>(data[3] % 3);
+  data += 4;
+  size -= 4;
+  static DisplayGrid first, second;
+  std::memset(first, 0, sizeof first);
+  std::memcpy(first, data, size < sizeof first ? size : sizeof first);
+  std::memcpy(second, first, sizeof first);
+  if (size > sizeof first)
+    std::memcpy(second, data + sizeof first,
+                size - sizeof first < sizeof second ? size - sizeof first : sizeof second);
+
+  TerminalView view;
+  for (const DisplayGrid* grid : {&first, &second}) {
+    std::string out;
+    render(view, *grid, 3, 81, style, false, target, out);
+    for (unsigned char c : out)
+      if (c < 32 && c != 0x1b) std::abort();
+    out.clear();
+    render(view, *grid, 3, 81, style, false, target, out);
+    if (!out.empty()) std::abort();
+  }
+  return 0;
+}
