@@ -116,8 +116,14 @@ void BM_BytesSent(benchmark::State& state) {
     t.write("X");
     t.wait_for_text("? X");
     t.pump(50ms);
+    // The first character after a screen also sets the typing colour.
+    state.counters["first_char_bytes"] = static_cast<double>(t.bytes_written() - before);
+    before = t.bytes_written();
+    t.write("Y");
+    t.wait_for_text("? XY");
+    t.pump(50ms);
     state.counters["one_char_bytes"] = static_cast<double>(t.bytes_written() - before);
-    t.write("\x7f");
+    t.write("\x7f\x7f");
     t.pump(50ms);
 
     std::size_t keys = 0, repaint = 0;

@@ -132,7 +132,9 @@ void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cur
     for (int c = 0; c < columns; ++c) {
       DisplayCell cell = grid[r][c];
       if (view.cells_known && view.cells[r][c] == cell) continue;
-      set_cursor_visible(view, false, out);
+      // Writing at the cursor moves it along as typing does; only a jump
+      // elsewhere would show it wandering, so only then is it hidden.
+      if (view.at_row != r || view.at_column != c) set_cursor_visible(view, false, out);
       move_to(view, r, c, out);
       set_colours(view, cell.attribute, target.colours, out);
       out += glyph[cell.code];

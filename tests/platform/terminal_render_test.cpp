@@ -184,6 +184,14 @@ TEST(Render, CursorShapeAndVisibility) {
   EXPECT_GT(out.rfind("\x1b[?25h"), out.find('z'));
   EXPECT_EQ(r.screen.cursor_row(), 2);
   EXPECT_EQ(r.screen.cursor_column(), 2);
+
+  // A character typed at the cursor is the glyph alone: the cursor moves on
+  // with it, as with any echo, and never jumps.
+  r.grid[1][1] = {'y', 7};
+  out = r.present(2, 3, CursorStyle::underline);
+  EXPECT_EQ(out, "y");
+  EXPECT_TRUE(r.screen.cursor_visible());
+  EXPECT_EQ(r.screen.cursor_column(), 3);
 }
 
 TEST(Render, BeepGoesWithThePresent) {
