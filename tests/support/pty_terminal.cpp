@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -181,18 +182,29 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, opti
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  // The settings are read before the child exists: a program that starts
+  // quickly would otherwise have changed them already.
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+    std::string message = "openpty: ";
+    message.append(std::strerror(errno));
+    throw std::runtime_error(message);
+  }
+  tcgetattr(slave, &initial_settings_);
+  pid_ = fork();
   if (pid_ < 0) {
-    std::string message = "forkpty: ";
+    std::string message = "fork: ";
     message.append(std::strerror(errno));
     throw std::runtime_error(message);
   }
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(125);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  tcgetattr(master_, &initial_settings_);
+  close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
