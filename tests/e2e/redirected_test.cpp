@@ -137,6 +137,8 @@ TEST_F(Redirected, NamesAndTextsReachTheFileAsTyped) {
       {"D:X", "AIR", 255, "", "", "", "Device unavailable"},
       {"KYBD:", "AIR", 255, "", "", "", "Bad file mode"},
       {"PIPE:", "AIR", 255, "", "", "", "Feature removed"},
+      {"LPT1:", "AIR", 255, "", "", "", "Bad file name"},
+      {"COM1:", "AIR", 255, "", "", "", "Bad file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +164,45 @@ TEST_F(Redirected, NamesAndTextsReachTheFileAsTyped) {
   EXPECT_EQ(files, 4);
 }
 
+TEST_F(Redirected, ConsDeviceSendsTheRecordsToStandardOutput) {
+  std::string script = example_script("\n");
+  ProcessResult r = run("CONS:" + script.substr(4) + "SE");
+  EXPECT_EQ(r.exit_status, 0);
+  std::string records = example_file();
+  records.replace(records.find("\"X500\""), 6, "\"CONS:\"");
+  EXPECT_NE(r.out.find(records), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(Redirected, CurveFaultsStopWithTheirReport) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> changes;
+    const char* report;
+  } cases[] = {
+      {"equal currents, equal low grid voltages",
+       {{".125,.25,.375,", ".125,.125,.375,"}, {"\n0,5,10.5,", "\n0,0,10.5,"}},
+       "Overflow"},
+      {"plate voltage 0", {{"\n2000\n", "\n0\n"}}, "Overflow"},
+      {"a slope beyond the single range", {{"0,5,10.5,16,", "0,5,3E38,16,"}}, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script = example_script("\n");
+    for (const auto& [from, to] : c.changes) {
+      std::size_t at = script.find(from);
+      ASSERT_NE(at, std::string::npos);
+      script.replace(at, from.size(), to);
+    }
+    ProcessResult r = run(script + "SE");
+    EXPECT_EQ(r.exit_status, 255);
+    EXPECT_NE(r.out.find(std::string("\r\n") + c.report + " in module KESTRINE at address "),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("Select Entry"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
 TEST_F(Redirected, BreakByteEndsWithoutPrompt) {
   ProcessResult r = run("X5\x03");
   EXPECT_EQ(r.exit_status, 0);
@@ -175,10 +216,8 @@ TEST(Arguments, HelpVersionAndUsage) {
     bool to_stdout;
     std::string starts;
   } cases[] = {
-      {{"--help"}, 0, true, "usage: kestrin"},
-      {{"--version"}, 0, true, "kestrin "},
-      {{"-x"}, 2, false, "usage: kestrin"},
-      {{"--help", "extra"}, 2, false, "usage: kestrin"},
+      {{"--help"}, 0, true, "usage: kestrin"}, {{"--version"}, 0, true, "kestrin "},
+      {{"-x"}, 2, false, "usage: kestrin"},    {{"--help", "extra"}, 2, false, "usage: kestrin"},
       {{"X500"}, 2, false, "usage: kestrin"},
   };
   for (const Case& c : cases) {
