@@ -97,16 +97,6 @@ TEST_F(Redirected, EndOfInputInTheMenuEndsNormally) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
 }
 
-TEST_F(Redirected, ArithmeticFaultStopsBeforeTheMenu) {
-  std::string script = example_script("\n");
-  script.replace(script.find(".125,.25,"), 9, ".125,.125,");
-  ProcessResult r = run(script + "SE");
-  EXPECT_EQ(r.exit_status, 255);
-  EXPECT_NE(r.out.find("\r\nDivision by zero in module KESTRINE at address "), std::string::npos);
-  EXPECT_EQ(r.out.find("Select Entry"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
-}
-
 TEST_F(Redirected, RefusedLineIsAskedAgain) {
   std::string script = example_script("\n");
   script.replace(script.find("4000\n"), 5, "12abc\n1E39\n4000\n");
@@ -174,12 +164,15 @@ TEST_F(Redirected, ConsDeviceSendsTheRecordsToStandardOutput) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(Redirected, CurveFaultsStopWithTheirReport) {
+TEST_F(Redirected, CurveFaultsStopBeforeTheMenu) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> changes;
     const char* report;
   } cases[] = {
+      {"equal currents, different low grid voltages",
+       {{".125,.25,", ".125,.125,"}},
+       "Division by zero"},
       {"equal currents, equal low grid voltages",
        {{".125,.25,.375,", ".125,.125,.375,"}, {"\n0,5,10.5,", "\n0,0,10.5,"}},
        "Overflow"},
