@@ -28,12 +28,12 @@ void read_text(std::string& target, CallSite site = CallSite::current()) {
   read_fields("", fields, site);
 }
 
-void read_number(float& target, CallSite site = CallSite::current()) {
+void read_value(float& target, CallSite site = CallSite::current()) {
   Field fields[] = {&target};
   read_fields("", fields, site);
 }
 
-void read_points(float (&targets)[kPoints], CallSite site = CallSite::current()) {
+void read_value(float (&targets)[kPoints], CallSite site = CallSite::current()) {
   Field fields[kPoints];
   for (int j = 0; j < kPoints; ++j) fields[j] = &targets[j];
   read_fields("", fields, site);
@@ -74,26 +74,15 @@ struct Question {
   Target& field;
 };
 
-void screen_numbers(int first_row, std::initializer_list<Question<float>> questions) {
+template <typename Target>
+void screen_questions(int first_row, std::initializer_list<Question<Target>> questions) {
   clear_screen();
   show_credits();
   int row = first_row;
-  for (const Question<float>& q : questions) {
+  for (const Question<Target>& q : questions) {
     show_at(row, 15, q.prompt);
     locate(row + 2, 15);
-    read_number(q.field);
-    row += 4;
-  }
-}
-
-void screen_curve_points(std::initializer_list<Question<float[kPoints]>> questions) {
-  clear_screen();
-  show_credits();
-  int row = 3;
-  for (const Question<float[kPoints]>& q : questions) {
-    show_at(row, 15, q.prompt);
-    locate(row + 2, 15);
-    read_points(q.field);
+    read_value(q.field);
     row += 4;
   }
 }
@@ -109,19 +98,20 @@ void run_tube_entry() {
   for (;;) {
     TubeRecord& r = tube_record;
     screen_names();
-    screen_numbers(5, {{"Max DC Plate Voltage", r.max_plate_voltage},
-                       {"DC Plate Voltage LO for EGG Curve", r.plate_voltage_low},
-                       {"DC Plate Voltage HI for EGG Curve", r.plate_voltage_high},
-                       {"Enter Amplification Factor", r.amplification_factor}});
-    screen_numbers(5, {{"Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance},
-                       {"Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance},
-                       {"Enter Max Plate Dissipation", r.max_plate_dissipation},
-                       {"Enter Max Grid Dissipation", r.max_grid_dissipation}});
-    screen_curve_points({{"Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current},
-                         {"Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low},
-                         {"Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high},
-                         {"Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low},
-                         {"Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high}});
+    screen_questions<float>(5, {{"Max DC Plate Voltage", r.max_plate_voltage},
+                                {"DC Plate Voltage LO for EGG Curve", r.plate_voltage_low},
+                                {"DC Plate Voltage HI for EGG Curve", r.plate_voltage_high},
+                                {"Enter Amplification Factor", r.amplification_factor}});
+    screen_questions<float>(5, {{"Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance},
+                                {"Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance},
+                                {"Enter Max Plate Dissipation", r.max_plate_dissipation},
+                                {"Enter Max Grid Dissipation", r.max_grid_dissipation}});
+    screen_questions<float[kPoints]>(
+        3, {{"Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current},
+            {"Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low},
+            {"Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high},
+            {"Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low},
+            {"Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high}});
     compute_curve(tube_record);
     run_menu();
   }
