@@ -1,0 +1,36 @@
+// Signals that end the process: what every such way out must undo (the
+// terminal given back, a save's temporary file removed), and holding them off
+// while a file is rewritten in place.
+#pragma once
+
+#include <signal.h>
+
+namespace kestrin::platform {
+
+// The catchable signals whose default action ends the process: those of 1-31
+// that terminate or dump core, except SIGPIPE and SIGXFSZ (ignored, so that a
+// failed write is an error of the write), and SIGRTMIN..SIGRTMAX.
+sigset_t terminating_signals();
+
+// The temporary file that a terminating signal must remove. The name is
+// copied into static storage, where a handler can reach it; nullptr forgets
+// it. Names longer than the storage are not noted (they cannot be made here).
+void signals_note_temporary(const char* path);
+
+// Async-signal-safe: unlinks the noted temporary, if any, and forgets it.
+void signals_remove_noted_temporary();
+
+// While one lives, the terminating signals wait; they are delivered when it
+// ends (the signal mask as it was before).
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld();
+  ~TerminatingSignalsHeld();
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace kestrin::platform
