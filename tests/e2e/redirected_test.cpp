@@ -210,28 +210,35 @@ TEST_F(Redirected, BreakByteEndsWithoutPrompt) {
 
 // A closed standard stream is not a free number: with standard output
 // closed, the save's temporary file once took descriptor 1 and received the
-// screen text in place of the records.
-TEST_F(Redirected, ClosedStandardStreamTakesNoFile) {
+// screen text in place of the records. A closed stream is the null device.
+TEST_F(Redirected, ClosedStandardStreamIsTheNullDevice) {
   struct Case {
     int closed;
+    std::string name;
     int status;
     bool saved;
   } cases[] = {
-      {0, 255, false},  // no input: the first line ends at once
-      {1, 0, true},
-      {2, 0, true},
+      {0, "X500", 255, false},  // no input: the first line ends at once
+      {1, "X500", 0, true},
+      {2, "X500", 0, true},
+      {1, "CONS:", 0, false},  // the records go where the screen text goes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closed);
+    SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.file("X500.TUB"));
     ProcessOptions options;
     options.working_directory = dir.path();
     options.closed_stream = c.closed;
-    ProcessResult r = run_process({kestrin_binary()}, example_script("\n") + "SE", options);
+    std::string script = example_script("\n");
+    script.replace(0, 4, c.name);
+    ProcessResult r = run_process({kestrin_binary()}, script + "SE", options);
     EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, "");
     if (c.saved) {
       EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
-    } else {
+    }
+    if (c.closed == 0) {
       EXPECT_NE(r.out.find("\r\n? \r\nInput past end of file in module KESTRINE"),
                 std::string::npos)
           << r.out;
@@ -304,6 +311,8 @@ TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace
   } cases[] = {
       {"locked", 0755, true, 0644},
       {"sticky", 01777, false, 0666},
+      // The temporary takes these bits too, and must still be read back.
+      {"sticky-write-only", 01777, false, 0222},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
