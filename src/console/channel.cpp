@@ -11,6 +11,9 @@
 // Cutting the existing file at the first flush, as the PC did, would destroy
 // the previous good file whenever a save fails half-way; here a failed
 // channel removes its temporary and leaves the previous file as it was.
+// Where the directory takes no new file but the file may be written, the
+// bytes are kept until the close and then written over the file in one go,
+// with the terminating signals waiting, so the PC's reach is kept.
 #include "console/channel.h"
 
 #include <array>
@@ -332,7 +335,6 @@ bool serial_options_valid(std::string_view options) {
 // The channel table.
 
 constexpr std::size_t kDiskBufferSize = 512;
-constexpr int kStandardOutput = 1;
 
 enum class ChannelKind : std::uint8_t {
   file,     // anything opened by name: a disk file or a system character device
@@ -343,12 +345,15 @@ enum class ChannelKind : std::uint8_t {
 struct Channel {
   int channel_number;
   ChannelKind kind;
-  bool is_device;         // a system character device: raw, one-byte buffer
-  bool to_display;        // CON while standard output is the display
-  int handle;             // -1 when there is none of our own
-  std::string path;       // the completed name
-  std::string target;     // native file that a successful close replaces
-  std::string temporary;  // native file receiving the bytes until then
+  bool is_device;               // a system character device: raw, one-byte buffer
+  bool to_display;              // CON while standard output is the display
+  bool to_standard_output;      // CON while it is not
+  bool in_place;                // the target is rewritten where it stands at the close
+  platform::FileHandle handle;  // not open when there is none of our own
+  std::string path;             // the completed name
+  std::string target;           // native file that a successful close replaces
+  std::string temporary;        // native file receiving the bytes until then
+  std::string kept;             // the bytes of an in-place rewrite until then
   std::size_t capacity;
   std::size_t fill;
   std::array<char, kDiskBufferSize> buffer;
@@ -368,43 +373,58 @@ bool valid_number(int channel_number) {
   return channel_number >= 1 && channel_number <= 255;
 }
 
+// Whether standard output is the display, so that what is written to it
+// goes to the text screen.
+bool standard_output_is_display() {
+  return text_screen.has_display && !text_screen.output_redirected;
+}
+
 // Gives up the system resources of a channel that is no longer in the table:
-// a disk file's temporary is removed, the previous file stays as it was.
-void abandon(const Channel& channel) {
-  if (channel.kind != ChannelKind::file) return;
-  if (!channel.temporary.empty()) {
-    platform::discard_temporary(channel.handle, channel.temporary);
-  } else if (channel.handle >= 0 && channel.handle != kStandardOutput) {
-    platform::close_handle(channel.handle);
-  }
+// a disk file's temporary is removed, the previous file stays as it was (a
+// file to be rewritten in place has not been touched yet). Other handles
+// close with the channel.
+void abandon(Channel& channel) {
+  if (!channel.temporary.empty()) platform::discard_temporary(channel.handle, channel.temporary);
 }
 
 // Writes the bytes of a file-kind channel. Returns 0 or an error number.
-int write_out(const Channel& channel, std::string_view bytes) {
+int write_out(Channel& channel, std::string_view bytes) {
   if (channel.to_display) {
     write_standard_output(bytes);
     return 0;
   }
-  if (channel.handle == kStandardOutput) platform::stdout_flush();
+  if (channel.to_standard_output) return platform::stdout_write_through(bytes);
+  if (channel.in_place) {
+    try {
+      channel.kept.append(bytes);
+    } catch (const std::bad_alloc&) {
+      return kOutOfMemory;
+    }
+    return 0;
+  }
   return platform::write_all(
       channel.handle, bytes,
       channel.is_device ? platform::FileStage::device_writing : platform::FileStage::disk_writing);
 }
 
-// Writes the buffer out. A failure releases the channel (its temporary is
-// removed, so it can never be put in place) and raises the error.
+// A failed write releases the channel (its temporary is removed, so it can
+// never be put in place) and raises the error.
+[[noreturn]] void fail_channel(std::size_t index, int error, CallSite site) {
+  Channel failed = std::move(channels[index]);
+  channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(index));
+  if (selected_channel == failed.channel_number) selected_channel = 0;
+  abandon(failed);
+  raise_error(static_cast<std::uint16_t>(error), site);
+}
+
+// Writes the buffer out.
 void flush_channel(std::size_t index, CallSite site) {
   Channel& channel = channels[index];
   if (channel.fill == 0) return;
   std::string_view bytes(channel.buffer.data(), channel.fill);
   channel.fill = 0;
   int error = write_out(channel, bytes);
-  if (error == 0) return;
-  Channel failed = std::move(channels[index]);
-  channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(index));
-  if (selected_channel == failed.channel_number) selected_channel = 0;
-  abandon(failed);
-  raise_error(static_cast<std::uint16_t>(error), site);
+  if (error != 0) fail_channel(index, error, site);
 }
 
 void write_to(std::size_t index, std::string_view bytes, CallSite site) {
@@ -414,7 +434,13 @@ void write_to(std::size_t index, std::string_view bytes, CallSite site) {
       for (char c : bytes) put_char(static_cast<std::uint8_t>(c));
       return;
     case ChannelKind::console:
-      write_standard_output(bytes);
+      // The records must reach a redirected standard output: unlike the
+      // screen text there, a failure is the channel's.
+      if (standard_output_is_display()) {
+        write_standard_output(bytes);
+      } else if (int error = platform::stdout_write_through(bytes); error != 0) {
+        fail_channel(index, error, site);
+      }
       return;
     case ChannelKind::file:
       break;
@@ -439,9 +465,11 @@ void close_at(std::size_t index, CallSite site) {
     abandon(channel);
     raise_error(static_cast<std::uint16_t>(error), site);
   }
-  if (!channel.temporary.empty()) {
+  if (channel.in_place) {
+    error = platform::rewrite_in_place(channel.handle, channel.kept);
+  } else if (!channel.temporary.empty()) {
     error = platform::replace_with_temporary(channel.handle, channel.temporary, channel.target);
-  } else if (channel.handle >= 0 && channel.handle != kStandardOutput) {
+  } else {
     error = platform::close_handle(channel.handle);
   }
   if (error != 0) raise_error(static_cast<std::uint16_t>(error), site);
@@ -460,7 +488,6 @@ Channel new_channel(int channel_number, ChannelKind kind, std::string path) {
   Channel channel{};
   channel.channel_number = channel_number;
   channel.kind = kind;
-  channel.handle = -1;
   channel.path = std::move(path);
   channel.capacity = kDiskBufferSize;
   return channel;
@@ -497,13 +524,11 @@ void raise_if(int error, CallSite site) {
   if (error != 0) raise_error(static_cast<std::uint16_t>(error), site);
 }
 
-// Opens a system character device: written as it is, never cut, one byte
-// held at a time.
-Channel device_channel(int channel_number, std::string path, int handle, bool to_display) {
+// A system character device: written as it is, never cut, one byte held at
+// a time.
+Channel device_channel(int channel_number, std::string path) {
   Channel channel = new_channel(channel_number, ChannelKind::file, std::move(path));
   channel.is_device = true;
-  channel.to_display = to_display;
-  channel.handle = handle;
   channel.capacity = 1;
   return channel;
 }
@@ -519,14 +544,14 @@ void open_file(const Completion& name, int channel_number, CallSite site) {
       int error = 0;
       if (platform::file_type(directory, &error) != platform::FileType::directory)
         raise_error(static_cast<std::uint16_t>(error != 0 ? error : int{kPathNotFound}), site);
+      Channel channel = device_channel(channel_number, name.path);
       if (reserved_name(name) == ReservedName::console) {
-        bool display = text_screen.has_display && !text_screen.output_redirected;
-        add_channel(device_channel(channel_number, name.path, kStandardOutput, display), site);
-        return;
+        channel.to_display = standard_output_is_display();
+        channel.to_standard_output = !channel.to_display;
+      } else {
+        raise_if(platform::open_device("/dev/null", channel.handle), site);
       }
-      int handle = -1;
-      raise_if(platform::open_device("/dev/null", handle), site);
-      add_channel(device_channel(channel_number, name.path, handle, false), site);
+      add_channel(std::move(channel), site);
       return;
     }
   }
@@ -542,9 +567,9 @@ void open_file(const Completion& name, int channel_number, CallSite site) {
   raise_if(error, site);
   switch (type) {
     case platform::FileType::character_device: {
-      int handle = -1;
-      raise_if(platform::open_device(target, handle), site);
-      add_channel(device_channel(channel_number, name.path, handle, false), site);
+      Channel channel = device_channel(channel_number, name.path);
+      raise_if(platform::open_device(target, channel.handle), site);
+      add_channel(std::move(channel), site);
       return;
     }
     case platform::FileType::directory:
@@ -558,9 +583,15 @@ void open_file(const Completion& name, int channel_number, CallSite site) {
   }
   Channel channel = new_channel(channel_number, ChannelKind::file, name.path);
   channel.target = target;
-  raise_if(platform::create_temporary(directory_part(target), last_part(target), channel.handle,
-                                      channel.temporary),
-           site);
+  int error_of_temporary = platform::create_temporary(directory_part(target), last_part(target),
+                                                      channel.handle, channel.temporary);
+  if (error_of_temporary == kPathFileAccessError && type == platform::FileType::regular) {
+    // The directory takes no new file, but the file itself may be written.
+    raise_if(platform::open_for_rewrite(target, channel.handle), site);
+    channel.in_place = true;
+  } else {
+    raise_if(error_of_temporary, site);
+  }
   add_channel(std::move(channel), site);
 }
 

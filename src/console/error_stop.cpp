@@ -72,6 +72,21 @@ std::uint16_t file_group(std::string_view path) {
 // Error-stop state: non-zero while a stop is in progress.
 std::uint16_t last_error = 0;
 
+// The report line between its line ends. A redirected standard output that
+// does not take it (a full disk, a closed pipe) leaves it on standard error
+// as well, so that no failure ends in silence.
+void write_report(std::uint16_t code, const CallSite& site) {
+  std::string report = error_report(code, site);
+  if (!text_screen.output_redirected) {
+    write_standard_output(kLineEnd);
+    write_standard_output(report);
+    write_standard_output(kLineEnd);
+    return;
+  }
+  std::string line = std::string(kLineEnd) + report + std::string(kLineEnd);
+  if (platform::stdout_write_through(line) != 0) platform::stderr_write(report + "\n");
+}
+
 [[noreturn]] void finish_stop(int exit_status) {
   // Every open channel is closed; a failure there is reported the same way
   // and the stop goes on with the others (the channel is already released).
@@ -80,9 +95,7 @@ std::uint16_t last_error = 0;
       close_all_channels();
       break;
     } catch (const RunError& again) {
-      write_standard_output(kLineEnd);
-      write_standard_output(error_report(again.code, again.site));
-      write_standard_output(kLineEnd);
+      write_report(again.code, again.site);
     }
   }
   if (!text_screen.input_redirected && !text_screen.output_redirected) {
@@ -134,9 +147,7 @@ std::string error_report(std::uint16_t code, const CallSite& site) {
 
 void error_stop(const RunError& error) {
   last_error = error.code;
-  write_standard_output(kLineEnd);
-  write_standard_output(error_report(error.code, error.site));
-  write_standard_output(kLineEnd);
+  write_report(error.code, error.site);
   finish_stop(255);
 }
 

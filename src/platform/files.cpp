@@ -11,9 +11,27 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <vector>
 
+#include "platform/signals.h"
+
 namespace kestrin::platform {
+
+// The one way to the number behind a FileHandle.
+struct FileHandleAccess {
+  static int descriptor(const FileHandle& handle) { return handle.descriptor_; }
+  static void adopt(FileHandle& handle, int descriptor) {
+    handle = FileHandle();
+    handle.descriptor_ = descriptor;
+  }
+  static int release(FileHandle& handle) {
+    int descriptor = handle.descriptor_;
+    handle.descriptor_ = -1;
+    return descriptor;
+  }
+};
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -100,6 +118,88 @@ std::string directory_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Opens an existing file for writing, as it is (not cut).
+int open_for_writing(const std::string& path, FileHandle& handle) {
+  int descriptor;
+  do {
+    descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return error_now(FileStage::opening);
+  FileHandleAccess::adopt(handle, descriptor);
+  return 0;
+}
+
+// The directory refuses to let the temporary take the file's name (a sticky
+// directory and someone else's file, a file mounted over), though the file
+// itself may be written.
+bool rename_refused(int system_error) {
+  return system_error == EPERM || system_error == EACCES || system_error == EBUSY;
+}
+
+// Writes `bytes` over the whole file and cuts it to their length. Room is
+// taken first, so that a full disk or a size limit is found before the old
+// content changes; a file system without that call just goes on.
+int rewrite(int descriptor, std::string_view bytes) {
+  auto size = static_cast<off_t>(bytes.size());
+  if (size > 0) {
+    int taken;
+    do {
+      taken = fallocate(descriptor, 0, 0, size);
+    } while (taken != 0 && errno == EINTR);
+    if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+      return error_now(FileStage::disk_writing);
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written =
+        pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return error_now(FileStage::disk_writing);
+    }
+    if (written == 0) return file_error_number(ENOSPC, FileStage::disk_writing);
+    done += static_cast<std::size_t>(written);
+  }
+  if (ftruncate(descriptor, size) != 0) return error_now(FileStage::disk_writing);
+  if (fsync(descriptor) != 0 && errno != EINVAL) return error_now(FileStage::disk_writing);
+  return 0;
+}
+
+// The whole content of a finished temporary file.
+int read_temporary(const std::string& temporary_path, std::string& bytes) {
+  // It has the permission bits of the file it was to replace, which need not
+  // let its owner read it.
+  chmod(temporary_path.c_str(), S_IRUSR | S_IWUSR);
+  int descriptor = open(temporary_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return error_now(FileStage::disk_writing);
+  FileHandle handle;
+  FileHandleAccess::adopt(handle, descriptor);
+  char block[4096];
+  for (;;) {
+    ssize_t got = read(descriptor, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return error_now(FileStage::disk_writing);
+    if (got == 0) return 0;
+    try {
+      bytes.append(block, static_cast<std::size_t>(got));
+    } catch (const std::bad_alloc&) {
+      return file_error_number(ENOMEM, FileStage::disk_writing);
+    }
+  }
+}
+
+// Where the temporary may not take the file's name: its bytes written over
+// the file where it stands.
+int rewrite_from_temporary(const std::string& temporary_path, const std::string& target) {
+  std::string bytes;
+  int error = read_temporary(temporary_path, bytes);
+  if (error != 0) return error;
+  FileHandle handle;
+  error = open_for_writing(target, handle);
+  if (error != 0) return error;
+  return rewrite_in_place(handle, bytes);
 }
 
 }  // namespace
@@ -194,14 +294,28 @@ int check_writable(const std::string& path) {
   return 0;
 }
 
-int open_device(const std::string& path, int& handle) {
-  do {
-    handle = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  } while (handle < 0 && errno == EINTR);
-  return handle < 0 ? error_now(FileStage::opening) : 0;
+FileHandle::FileHandle(FileHandle&& other) noexcept : descriptor_(other.descriptor_) {
+  other.descriptor_ = -1;
 }
 
-int create_temporary(const std::string& directory, std::string_view stem, int& handle,
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+int open_device(const std::string& path, FileHandle& handle) {
+  return open_for_writing(path, handle);
+}
+
+int create_temporary(const std::string& directory, std::string_view stem, FileHandle& handle,
                      std::string& temporary_path) {
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -210,17 +324,23 @@ int create_temporary(const std::string& directory, std::string_view stem, int& h
     std::string name = ".";
     name += stem;
     name += suffix;
-    temporary_path = join(directory, name);
-    handle = open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (handle >= 0) return 0;
+    std::string path = join(directory, name);
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor >= 0) {
+      FileHandleAccess::adopt(handle, descriptor);
+      temporary_path = std::move(path);
+      signals_note_temporary(temporary_path.c_str());
+      return 0;
+    }
     if (errno != EEXIST && errno != EINTR) return error_now(FileStage::opening);
   }
   return file_error_number(EEXIST, FileStage::opening);
 }
 
-int write_all(int handle, std::string_view bytes, FileStage stage) {
+int write_all(const FileHandle& handle, std::string_view bytes, FileStage stage) {
+  int descriptor = FileHandleAccess::descriptor(handle);
   while (!bytes.empty()) {
-    ssize_t written = write(handle, bytes.data(), bytes.size());
+    ssize_t written = write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return error_now(stage);
@@ -231,10 +351,11 @@ int write_all(int handle, std::string_view bytes, FileStage stage) {
   return 0;
 }
 
-int replace_with_temporary(int handle, const std::string& temporary_path,
+int replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
                            const std::string& target) {
+  int descriptor = FileHandleAccess::descriptor(handle);
   // EINVAL: a file system that has nothing to synchronise.
-  if (fsync(handle) != 0 && errno != EINVAL) {
+  if (fsync(descriptor) != 0 && errno != EINVAL) {
     int error = error_now(FileStage::disk_writing);
     discard_temporary(handle, temporary_path);
     return error;
@@ -245,25 +366,29 @@ int replace_with_temporary(int handle, const std::string& temporary_path,
     // Only a privileged user may give the file away; otherwise the owner is
     // the user who saves, as for any file that user writes anew.
     if ((replaced.st_uid != geteuid() || replaced.st_gid != getegid()) &&
-        fchown(handle, replaced.st_uid, replaced.st_gid) != 0) {
+        fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
     }
-    if (fchmod(handle, replaced.st_mode & 07777) != 0) {
+    if (fchmod(descriptor, replaced.st_mode & 07777) != 0) {
       int error = error_now(FileStage::disk_writing);
       discard_temporary(handle, temporary_path);
       return error;
     }
   }
   // Linux releases the handle even when close reports an error.
-  if (close(handle) != 0 && errno != EINTR) {
+  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR) {
     int error = error_now(FileStage::disk_writing);
     unlink(temporary_path.c_str());
+    signals_note_temporary(nullptr);
     return error;
   }
   if (rename(temporary_path.c_str(), target.c_str()) != 0) {
-    int error = error_now(FileStage::disk_writing);
+    int error = rename_refused(errno) ? rewrite_from_temporary(temporary_path, target)
+                                      : error_now(FileStage::disk_writing);
     unlink(temporary_path.c_str());
+    signals_note_temporary(nullptr);
     return error;
   }
+  signals_note_temporary(nullptr);
   // The new name made durable too. The file is in place by now, so a failure
   // here cannot be reported as a failed save.
   int directory = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -275,13 +400,31 @@ int replace_with_temporary(int handle, const std::string& temporary_path,
   return 0;
 }
 
-void discard_temporary(int handle, const std::string& temporary_path) {
-  if (handle >= 0) close(handle);
+void discard_temporary(FileHandle& handle, const std::string& temporary_path) {
+  handle = FileHandle();
   unlink(temporary_path.c_str());
+  signals_note_temporary(nullptr);
 }
 
-int close_handle(int handle) {
-  if (close(handle) != 0 && errno != EINTR) return error_now(FileStage::device_writing);
+int open_for_rewrite(const std::string& path, FileHandle& handle) {
+  return open_for_writing(path, handle);
+}
+
+int rewrite_in_place(FileHandle& handle, std::string_view bytes) {
+  int error;
+  {
+    TerminatingSignalsHeld held;
+    error = rewrite(FileHandleAccess::descriptor(handle), bytes);
+  }
+  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR && error == 0)
+    error = error_now(FileStage::disk_writing);
+  return error;
+}
+
+int close_handle(FileHandle& handle) {
+  if (!handle.is_open()) return 0;
+  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR)
+    return error_now(FileStage::device_writing);
   return 0;
 }
 

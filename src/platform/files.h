@@ -46,30 +46,63 @@ int resolve_link(const std::string& path, std::string& target);
 // Whether the real user may write the existing file `path`: 0 or an error.
 int check_writable(const std::string& path);
 
+// An open file. Move-only, with one owner that closes it; the number behind
+// it stays in this layer, so no file can be taken for a standard stream.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();  // closes it if still open, errors ignored
+
+  bool is_open() const { return descriptor_ >= 0; }
+
+ private:
+  friend struct FileHandleAccess;
+  int descriptor_ = -1;
+};
+
 // Opens an existing character device for writing.
-int open_device(const std::string& path, int& handle);
+int open_device(const std::string& path, FileHandle& handle);
 
 // Creates an empty file with a new unique name in `directory`, beginning
 // with `stem`, with the permission bits a new file gets under the umask.
-int create_temporary(const std::string& directory, std::string_view stem, int& handle,
+// `temporary_path` is set only when it was made.
+int create_temporary(const std::string& directory, std::string_view stem, FileHandle& handle,
                      std::string& temporary_path);
 
 // Writes all of `bytes` (retrying after a partial write, so the error that
 // stopped it is known). A write that stops short without an error is
 // reported as 61 on a disk file and 57 on a device.
-int write_all(int handle, std::string_view bytes, FileStage stage);
+int write_all(const FileHandle& handle, std::string_view bytes, FileStage stage);
 
 // Puts a finished temporary file in the place of `target`: its data are made
 // durable, it takes the permission bits (and, where allowed, the owner) of
-// the file it replaces, it is closed and renamed over `target`. On any
-// failure the temporary is closed and removed and `target` is untouched.
-int replace_with_temporary(int handle, const std::string& temporary_path,
+// the file it replaces, it is closed and renamed over `target`. Where the
+// directory refuses the rename (a sticky directory, the file someone
+// else's), `target` is rewritten in place from the temporary instead. The
+// temporary is gone afterwards; on a failure of the rename road `target` is
+// untouched.
+int replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
                            const std::string& target);
 
 // Closes and removes a temporary file that will not be used.
-void discard_temporary(int handle, const std::string& temporary_path);
+void discard_temporary(FileHandle& handle, const std::string& temporary_path);
+
+// Opens the existing regular file `path` for a rewrite in place, for where
+// no temporary can be made beside it.
+int open_for_rewrite(const std::string& path, FileHandle& handle);
+
+// Rewrites a file opened by open_for_rewrite with `bytes`: room taken first
+// (so a full disk is found before the first byte changes), written, cut to
+// the new length, synchronised and closed. The terminating signals wait from
+// the first change to the synchronisation, so only SIGKILL or a crash can
+// leave old and new bytes mixed.
+int rewrite_in_place(FileHandle& handle, std::string_view bytes);
 
 // Closes a handle: 0 or an error number (for a device).
-int close_handle(int handle);
+int close_handle(FileHandle& handle);
 
 }  // namespace kestrin::platform

@@ -1,12 +1,15 @@
 // Standard input and output as plain byte streams, buffered in both ways.
 #include "platform/standard_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/files.h"
 
 namespace kestrin::platform {
 
@@ -31,7 +34,30 @@ void flush_at_exit() {
   stdout_flush();
 }
 
+// Writes all of `bytes` to `descriptor`: 0, or the device error number.
+int write_descriptor(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = write(descriptor, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return file_error_number(errno, FileStage::device_writing);
+    if (wrote == 0) return file_error_number(EIO, FileStage::device_writing);
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
 }  // namespace
+
+void open_closed_standard_streams() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower numbers are all open, so the stream's own number is the one
+    // given. Without a null device, a directory keeps the number taken: it
+    // can be neither read nor written.
+    if (open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+      open("/", O_RDONLY | O_DIRECTORY);
+  }
+}
 
 int stdin_read_byte() {
   while (input.next == input.end) {
@@ -84,6 +110,15 @@ void stdout_flush() {
     done += static_cast<std::size_t>(wrote);
   }
   output.used = 0;
+}
+
+int stdout_write_through(std::string_view bytes) {
+  stdout_flush();
+  return write_descriptor(STDOUT_FILENO, bytes);
+}
+
+void stderr_write(std::string_view bytes) {
+  write_descriptor(STDERR_FILENO, bytes);
 }
 
 void sleep_milliseconds(int milliseconds) {

@@ -6,6 +6,11 @@
 
 namespace kestrin::platform {
 
+// Opens each closed one of standard input, output and error on the null
+// device. Done first of all: a closed number is the next one a file gets,
+// and that file would then receive what is meant for the stream.
+void open_closed_standard_streams();
+
 // The next byte of standard input, or -1 at its end (or on a read error).
 int stdin_read_byte();
 
@@ -17,6 +22,15 @@ bool stdin_ready();
 // redirected standard output. Flushed by stdout_flush and at exit.
 void stdout_write(std::string_view bytes);
 void stdout_flush();
+
+// Writes `bytes` to standard output at once, behind what is buffered (which
+// stays best-effort), and tells whether standard output took them all: 0,
+// or the error number of a failed device write.
+int stdout_write_through(std::string_view bytes);
+
+// Unbuffered, errors ignored: where a report goes that standard output did
+// not take.
+void stderr_write(std::string_view bytes);
 
 // Sleeps without using the CPU.
 void sleep_milliseconds(int milliseconds);

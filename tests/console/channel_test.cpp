@@ -80,6 +80,12 @@ int in_child(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// Turns the calling (child) process into the unprivileged user nobody.
+bool become_nobody() {
+  gid_t none[] = {65534};
+  return setgroups(1, none) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
 // Each test runs in a fresh working directory; every channel is closed after.
 class ChannelTest : public ::testing::Test {
  protected:
@@ -371,6 +377,29 @@ TEST_F(ChannelTest, ConsoleNameWritesStandardOutput) {
   EXPECT_EQ(read_file("captured"), "\"AB\"\r\n\"C\"\r\n");
 }
 
+// A standard output that takes nothing fails both console devices as a
+// device fails; the failed channel is released.
+TEST_F(ChannelTest, ConsoleDevicesOnAFullStandardOutputAreDeviceErrors) {
+  fflush(stdout);
+  int saved = dup(1);
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  dup2(full, 1);
+  close(full);
+  std::vector<int> errors;
+  for (std::string_view name : {"CONS:", "con.tub"}) {
+    errors.push_back(error_of([&] {
+      open_output(name, 1);
+      write_records({"R"});
+    }));
+    errors.push_back(error_of([] { select_channel(1); }));
+    close_all_channels();
+  }
+  dup2(saved, 1);
+  close(saved);
+  EXPECT_EQ(errors, (std::vector<int>{57, 52, 57, 52}));
+}
+
 TEST_F(ChannelTest, CloseAllDeselectsAndWritesWhatIsBuffered) {
   open_output("X.TUB", 1);
   select_channel(1);
@@ -454,8 +483,7 @@ TEST_F(FaultTest, ReadOnlyFileIsRefusedForAnOrdinaryUser) {
   chmod(dir_.path().c_str(), 0777);
   chmod("X500.TUB", 0644);
   int status = in_child([] {
-    gid_t none[] = {65534};
-    if (setgroups(1, none) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 90;
+    if (!become_nobody()) return 90;
     int error = error_of([] { open_output("X500.TUB", 1); });
     if (error != 75) return 100 + error;
     // The same user may save a file of its own here.
@@ -464,6 +492,28 @@ TEST_F(FaultTest, ReadOnlyFileIsRefusedForAnOrdinaryUser) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file("X500.TUB"), old_);
   EXPECT_EQ(entries(), (std::vector<std::string>{"OWN.TUB", "X500.TUB"}));
+}
+
+// A file rewritten in place (its directory refuses the user a new file) takes
+// its room first: one that does not fit fails before the first byte of the
+// old file is overwritten.
+TEST_F(FaultTest, InPlaceRewriteThatDoesNotFitKeepsTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  chmod(dir_.path().c_str(), 0755);
+  chmod("X500.TUB", 0666);
+  int status = in_child([] {
+    if (!become_nobody()) return 90;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    open_output("X500.TUB", 1);
+    write_records(long_records(12));  // 1200 bytes
+    int error = error_of([] { close_channel({1}); });
+    if (error != 61) return 100 + error;
+    return error_of([] { close_all_channels(); }) == 0 ? 0 : 99;
+  });
+  EXPECT_EQ(status, 0);
+  expect_previous_file_kept();
 }
 
 TEST_F(FaultTest, NoHandleLeftIsTooManyFiles) {

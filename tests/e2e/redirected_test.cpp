@@ -1,8 +1,14 @@
 // The real program with both standard streams redirected.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -200,6 +206,148 @@ TEST_F(Redirected, BreakByteEndsWithoutPrompt) {
   ProcessResult r = run("X5\x03");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out.substr(r.out.size() - 9), "? *Break*");
+}
+
+// A closed standard stream is not a free number: with standard output
+// closed, the save's temporary file once took descriptor 1 and received the
+// screen text in place of the records. A closed stream is the null device.
+TEST_F(Redirected, ClosedStandardStreamIsTheNullDevice) {
+  struct Case {
+    int closed;
+    std::string name;
+    int status;
+    bool saved;
+  } cases[] = {
+      {0, "X500", 255, false},  // no input: the first line ends at once
+      {1, "X500", 0, true},
+      {2, "X500", 0, true},
+      {1, "CONS:", 0, false},  // the records go where the screen text goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("X500.TUB"));
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.closed_stream = c.closed;
+    std::string script = example_script("\n");
+    script.replace(0, 4, c.name);
+    ProcessResult r = run_process({kestrin_binary()}, script + "SE", options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.err, "");
+    if (c.saved) {
+      EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+    }
+    if (c.closed == 0) {
+      EXPECT_NE(r.out.find("\r\n? \r\nInput past end of file in module KESTRINE"),
+                std::string::npos)
+          << r.out;
+    }
+    if (c.closed != 1) {
+      EXPECT_EQ(r.out.rfind(credits_and(""), 0), 0u) << r.out;
+    }
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      entries += !!entry.exists();
+    EXPECT_EQ(entries, c.saved ? 1 : 0);
+  }
+}
+
+// A standard output that takes nothing: the screen text is lost without
+// consequence, records sent to the console devices stop the run, and the
+// report, which standard output does not take either, reaches standard error.
+TEST_F(Redirected, FullStandardOutput) {
+  struct Case {
+    std::string name;
+    int status;
+    bool report;
+  } cases[] = {
+      {"X500", 0, false},
+      {"CONS:", 255, true},
+      {"CON", 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.file("X500.TUB"));
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.output_file = "/dev/full";
+    std::string script = example_script("\n");
+    script.replace(0, 4, c.name);
+    ProcessResult r = run_process({kestrin_binary()}, script + "SE", options);
+    EXPECT_EQ(r.exit_status, c.status);
+    if (c.report) {
+      EXPECT_TRUE(
+          std::regex_match(r.err, std::regex("Device I/O error in module KESTRINE at address "
+                                             "[0-9A-F]{4}:[0-9A-F]{4}\n")))
+          << ::testing::PrintToString(r.err);
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    } else {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+    }
+  }
+}
+
+// A file the user may write, where no temporary file can take its place: in
+// a directory the user may not write, and in a sticky directory where the
+// file is someone else's. It is rewritten where it stands, so it keeps its
+// owner, its inode and its hard links. The program is copied to where that
+// user can run it.
+TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "there is no user nobody";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string binary = dir.file("kestrin");
+  std::filesystem::copy_file(kestrin_binary(), binary);
+  ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+  struct Case {
+    std::string directory;
+    mode_t directory_mode;
+    bool users_file;
+    mode_t file_mode;
+  } cases[] = {
+      {"locked", 0755, true, 0644},
+      {"sticky", 01777, false, 0666},
+      // The temporary takes these bits too, and must still be read back.
+      {"sticky-write-only", 01777, false, 0222},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::string where = dir.file(c.directory);
+    const std::string file = where + "/X500.TUB";
+    std::filesystem::create_directory(where);
+    ASSERT_EQ(chmod(where.c_str(), c.directory_mode), 0);
+    write_file(file, std::string(500, 'o'));  // longer than the new file
+    if (c.users_file) {
+      ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(file.c_str(), c.file_mode), 0);
+    ASSERT_EQ(link(file.c_str(), (where + "/LINK.TUB").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+    ProcessOptions options;
+    options.working_directory = where;
+    options.user = nobody->pw_uid;
+    options.group = nobody->pw_gid;
+    ProcessResult r = run_process({binary}, example_script("\n") + "SE", options);
+    EXPECT_EQ(r.exit_status, 0) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+    EXPECT_EQ(read_file(file), example_file());
+    EXPECT_EQ(read_file(where + "/LINK.TUB"), example_file());
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(where))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LINK.TUB", "X500.TUB"}));
+  }
 }
 
 TEST(Arguments, HelpVersionAndUsage) {

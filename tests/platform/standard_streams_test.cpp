@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace kestrin::platform {
 namespace {
@@ -90,6 +93,58 @@ TEST(StandardStreams, FailedWritesAreDroppedAndTheRunGoesOn) {
   stdout_write("next");
   stdout_flush();
   EXPECT_EQ(drain(output.reader()), "next");
+}
+
+TEST(StandardStreams, WriteThroughFollowsTheBufferedTextAndReportsAFailure) {
+  signal(SIGPIPE, SIG_IGN);
+  {
+    Redirected output(STDOUT_FILENO);
+    stdout_write("screen ");
+    EXPECT_EQ(stdout_write_through("records"), 0);
+    EXPECT_EQ(drain(output.reader()), "screen records");
+    output.close_reader();
+    EXPECT_EQ(stdout_write_through("lost"), 57);
+  }
+}
+
+// Each closed standard stream gets the null device, opened for its
+// direction; open ones are left alone; the next file opened gets a number
+// above them.
+TEST(StandardStreams, ClosedOnesAreOpenedOnTheNullDevice) {
+  struct stat null_device {};
+  ASSERT_EQ(stat("/dev/null", &null_device), 0);
+  const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(closed));
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      struct stat before[3];
+      for (int fd = 0; fd <= 2; ++fd) fstat(fd, &before[fd]);
+      for (int fd : closed) close(fd);
+      open_closed_standard_streams();
+      int faults = 0;
+      for (int fd = 0; fd <= 2; ++fd) {
+        struct stat now;
+        if (fstat(fd, &now) != 0) {
+          faults |= 1;
+          continue;
+        }
+        bool was_closed = false;
+        for (int c : closed) was_closed = was_closed || c == fd;
+        const struct stat& expected = was_closed ? null_device : before[fd];
+        if (now.st_ino != expected.st_ino || now.st_dev != expected.st_dev) faults |= 2;
+        int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
+        if (was_closed && mode != (fd == 0 ? O_RDONLY : O_WRONLY)) faults |= 4;
+      }
+      if (open("/dev/zero", O_RDONLY) <= 2) faults |= 8;
+      _exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 namespace kestrin::testing {
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
-                          const std::string& working_directory) {
+                          const ProcessOptions& options) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -20,7 +21,17 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(126);
+    if (!options.output_file.empty()) {
+      int file = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0 || dup2(file, 1) < 0) _exit(126);
+      close(file);
+    }
+    if (options.closed_stream >= 0) close(options.closed_stream);
+    // The user first, so that the working directory is reached with its rights.
+    if (options.group && (setgroups(0, nullptr) != 0 || setgid(*options.group) != 0)) _exit(125);
+    if (options.user && setuid(*options.user) != 0) _exit(125);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+      _exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -2,6 +2,9 @@
 // output captured. For end-to-end tests without a terminal.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,28 @@ struct ProcessResult {
   std::string err;
 };
 
+struct ProcessOptions {
+  std::string working_directory;  // "" for the test's own
+  // 0, 1 or 2: that standard stream is closed in the child (so not fed or
+  // captured); -1 for none.
+  int closed_stream = -1;
+  // A file standard output is opened on instead of being captured.
+  std::string output_file;
+  // Runs the child as this user and group, without supplementary groups
+  // (the test must run as root).
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+};
+
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
-                          const std::string& working_directory = "");
+                          const ProcessOptions& options);
+
+inline ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
+                                 const std::string& working_directory = "") {
+  ProcessOptions options;
+  options.working_directory = working_directory;
+  return run_process(argv, input, options);
+}
 
 // The program under test.
 inline std::string kestrin_binary() {
