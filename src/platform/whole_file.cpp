@@ -76,8 +76,8 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
   std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return reason_of(EISDIR);
-  std::string temporary = (slash == std::string::npos ? std::string() : directory) + "." + base +
-                          ".XXXXXX";
+  std::string temporary =
+      (slash == std::string::npos ? std::string() : directory) + "." + base + ".XXXXXX";
   int handle = mkostemp(temporary.data(), O_CLOEXEC);
   if (handle < 0) return reason_of(errno);
 

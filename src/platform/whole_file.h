@@ -10,8 +10,8 @@
 namespace kestrin::platform {
 
 struct WholeFile {
-  bool read;           // false: `reason` says why not
-  bool over_limit;     // the file holds more than the limit (only `limit` bytes were kept)
+  bool read;        // false: `reason` says why not
+  bool over_limit;  // the file holds more than the limit (only `limit` bytes were kept)
   std::string bytes;
   std::string reason;  // the system's reason, e.g. "No such file or directory"
 };

@@ -43,8 +43,8 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
     return std::nullopt;
   }
   if (whole.over_limit) {
-    report_error(shown_name + ": not a tube data file: larger than " +
-                 std::to_string(kFileLimit) + " bytes");
+    report_error(shown_name + ": not a tube data file: larger than " + std::to_string(kFileLimit) +
+                 " bytes");
     return std::nullopt;
   }
   try {
@@ -60,8 +60,9 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
     return loaded;
   } catch (const MalformedTubeFile& m) {
     std::string found = !m.found_is_bytes ? m.found
-                        : m.found.empty() ? "nothing"
-                                          : "\"" + code_page_437_display(m.found, kFoundShown) + "\"";
+                        : m.found.empty()
+                            ? "nothing"
+                            : "\"" + code_page_437_display(m.found, kFoundShown) + "\"";
     report_error(place_text(shown_name, m.place) + ": expected " + m.expected + ", found " + found);
     return std::nullopt;
   }
@@ -89,7 +90,8 @@ int run_check(const std::vector<std::string>& files) {
     std::string out = first ? "" : "\n";
     first = false;
     out += shown_name + "\n" + tube_summary(loaded->tube) + "\n";
-    out += loaded->warnings.empty() ? "  no warnings\n" : warning_lines(shown_name, loaded->warnings);
+    out +=
+        loaded->warnings.empty() ? "  no warnings\n" : warning_lines(shown_name, loaded->warnings);
     platform::stdout_write(out);
   }
   platform::stdout_flush();

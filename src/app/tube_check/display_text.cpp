@@ -36,7 +36,11 @@ std::string host_name_display(std::string_view name) {
     }
     // One UTF-8 sequence: its length from the lead byte, its value checked
     // for overlong forms, surrogates and the C1 controls.
-    std::size_t length = byte > 0xF4 ? 0 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+    std::size_t length = byte > 0xF4    ? 0
+                         : byte >= 0xF0 ? 4
+                         : byte >= 0xE0 ? 3
+                         : byte >= 0xC0 ? 2
+                                        : 0;
     char32_t value = length == 4 ? byte & 0x07u : length == 3 ? byte & 0x0Fu : byte & 0x1Fu;
     bool valid = length != 0 && i + length <= name.size();
     for (std::size_t k = 1; valid && k < length; ++k) {

@@ -58,21 +58,21 @@ void check_slopes(const double (&slope)[kSegments], const char* at, int field,
       Disagreement before = compare(slope[i], slope[i - 1]);
       Disagreement after = compare(slope[i], slope[i + 1]);
       d = before == Disagreement::none || after == Disagreement::none ? Disagreement::none
-          : before == after                                          ? before
-                                                                     : Disagreement::mixed;
+          : before == after                                           ? before
+                                                                      : Disagreement::mixed;
       neighbours = "both neighbours' (" + value_text(slope[i - 1]) + " and " +
                    value_text(slope[i + 1]) + " V/A)";
     } else {
       int n = i == 0 ? 1 : kSegments - 2;
       int beyond = i == 0 ? 2 : kSegments - 3;
       d = compare(slope[n], slope[beyond]) == Disagreement::none ? compare(slope[i], slope[n])
-                                                                  : Disagreement::none;
+                                                                 : Disagreement::none;
       neighbours = "its neighbour's (" + value_text(slope[n]) + " V/A)";
     }
     if (d == Disagreement::none) continue;
     out.push_back({{kFirstSegmentLine + i, field},
-                   "the grid-voltage slope " + value_text(slope[i]) + " V/A " + at + " " +
-                       how(d) + " " + neighbours + ": a typing slip?"});
+                   "the grid-voltage slope " + value_text(slope[i]) + " V/A " + at + " " + how(d) +
+                       " " + neighbours + ": a typing slip?"});
   }
 }
 
@@ -100,8 +100,8 @@ std::vector<FileWarning> check_tube(const TubeFile& t) {
   if (t.plate_voltage_high > t.max_plate_voltage)
     out.push_back({{2, 1},
                    "the high plate voltage " + single_text(t.plate_voltage_high) +
-                       " V is above the maximum plate voltage " +
-                       single_text(t.max_plate_voltage) + " V"});
+                       " V is above the maximum plate voltage " + single_text(t.max_plate_voltage) +
+                       " V"});
 
   for (int i = 0; i < kSegments; ++i) {
     const TubeFileSegment& s = t.segments[i];
@@ -114,9 +114,8 @@ std::vector<FileWarning> check_tube(const TubeFile& t) {
                          " A: the file was edited by hand"});
     if (!(s.plate_current_end > s.plate_current_start))
       out.push_back({{line, 2},
-                     "the plate current does not increase: " +
-                         single_text(s.plate_current_start) + " A to " +
-                         single_text(s.plate_current_end) + " A"});
+                     "the plate current does not increase: " + single_text(s.plate_current_start) +
+                         " A to " + single_text(s.plate_current_end) + " A"});
   }
 
   double low[kSegments], high[kSegments];
@@ -125,8 +124,7 @@ std::vector<FileWarning> check_tube(const TubeFile& t) {
     high[i] = slope_high(t.segments[i]);
   }
   std::vector<FileWarning> slopes;
-  check_slopes(low, ("at " + single_text(t.plate_voltage_low) + " V").c_str(), kSlopeField,
-               slopes);
+  check_slopes(low, ("at " + single_text(t.plate_voltage_low) + " V").c_str(), kSlopeField, slopes);
   check_slopes(high, ("at " + single_text(t.plate_voltage_high) + " V").c_str(), kSlopeField + 1,
                slopes);
   out.insert(out.end(), slopes.begin(), slopes.end());

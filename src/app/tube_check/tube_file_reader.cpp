@@ -148,17 +148,16 @@ ScannedDecimal scan_double(std::string_view f) {
   }
   for (int i = counted; i < 19; ++i) significand *= 10;
   if (point_place == 0) point_place = -zeros_after_point;
-  return scan_decimal(negative, significand, point_place,
-                      exponent_negative ? -exponent : exponent);
+  return scan_decimal(negative, significand, point_place, exponent_negative ? -exponent : exponent);
 }
 
 struct Reader {
   TubeFileReading reading;
 
   void hand_edited(FilePlace place, std::string_view written) {
-    reading.warnings.push_back(
-        {place, "a number not in the form the program writes (" + std::string(written) +
-                    "): the file was edited by hand"});
+    reading.warnings.push_back({place, "a number not in the form the program writes (" +
+                                           std::string(written) +
+                                           "): the file was edited by hand"});
   }
 
   float single_field(std::string_view f, FilePlace place) {
@@ -194,8 +193,7 @@ struct Reader {
     std::string_view fields[kSegmentFields];
     std::size_t start = 0;
     for (int f = 0; f < kSegmentFields; ++f) {
-      if (start > text.size())
-        refuse_described({line, f + 1}, "a number", "the end of the line");
+      if (start > text.size()) refuse_described({line, f + 1}, "a number", "the end of the line");
       std::size_t comma = text.find(',', start);
       if (f == kSegmentFields - 1 && comma != std::string_view::npos)
         refuse({line, kSegmentFields + 1}, "the end of the line after ten numbers",
@@ -206,10 +204,10 @@ struct Reader {
     }
     segment.plate_current_start = single_field(fields[0], {line, 1});
     segment.plate_current_end = single_field(fields[1], {line, 2});
-    double* row[] = {&segment.row.slope_low,       &segment.row.slope_delta,
-                     &segment.row.intercept_low,   &segment.row.intercept_delta,
-                     &segment.row.adjusted_low,    &segment.row.adjusted_low_delta,
-                     &segment.row.adjusted_high,   &segment.row.adjusted_high_delta};
+    double* row[] = {&segment.row.slope_low,     &segment.row.slope_delta,
+                     &segment.row.intercept_low, &segment.row.intercept_delta,
+                     &segment.row.adjusted_low,  &segment.row.adjusted_low_delta,
+                     &segment.row.adjusted_high, &segment.row.adjusted_high_delta};
     for (int f = 0; f < 8; ++f) *row[f] = double_field(fields[f + 2], {line, f + 3});
   }
 

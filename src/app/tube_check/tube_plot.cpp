@@ -68,6 +68,12 @@ Axis nice_axis(double low, double high, double first_pixel, double last_pixel) {
           last_pixel};
 }
 
+// base, then `sub` as a subscript, then `rest` on the base line again.
+std::string subscripted(const std::string& base, const char* sub, const std::string& rest) {
+  return base + "<tspan font-size=\"75%\" dy=\"0.3333em\">" + sub +
+         "</tspan><tspan dy=\"-0.25em\">" + rest + "</tspan>";
+}
+
 std::string tick_label(double value, double step) {
   if (std::fabs(value) < step * 1e-6) value = 0;
   char text[64];
@@ -134,8 +140,8 @@ void draw_axes(Svg& svg, const Axis& x, const Axis& y, const std::string& x_titl
 }
 
 struct Curve {
-  const char* name;    // "low", "high"
-  std::string volts;   // "2000 V"
+  const char* name;   // "low", "high"
+  std::string volts;  // "2000 V"
   const char* colour;
   int slope_field, intercept_field, current_field, change_field;
 };
@@ -168,8 +174,8 @@ void warning_badge(Svg& svg, double x, double y, const std::vector<int>& numbers
     svg.out += "<g class=\"warning\"><title>warning " + std::to_string(n + 1) + ": line " +
                std::to_string(w.place.line) + ", field " + std::to_string(w.place.field) + ": " +
                svg_text(w.text) + "</title>";
-    svg.out += "<path d=\"M" + px(cx) + " " + px(cy - 10) + " L" + px(cx + 9) + " " +
-               px(cy + 6) + " L" + px(cx - 9) + " " + px(cy + 6) + " Z\" fill=\"" + kWarnColour +
+    svg.out += "<path d=\"M" + px(cx) + " " + px(cy - 10) + " L" + px(cx + 9) + " " + px(cy + 6) +
+               " L" + px(cx - 9) + " " + px(cy + 6) + " Z\" fill=\"" + kWarnColour +
                "\" stroke=\"#7a5c00\" stroke-width=\"1\"/>";
     svg.out += "<text x=\"" + px(cx) + "\" y=\"" + px(cy + 4.5) +
                "\" font-size=\"10\" font-weight=\"bold\" text-anchor=\"middle\">" +
@@ -179,17 +185,28 @@ void warning_badge(Svg& svg, double x, double y, const std::vector<int>& numbers
 
 }  // namespace
 
-std::string svg_text(std::string_view code_page_437) {
-  std::string shown = code_page_437_display(code_page_437);
+std::string svg_text(std::string_view code_page_437, std::size_t limit) {
+  std::string shown = code_page_437_display(code_page_437, limit);
   std::string out;
   for (char c : shown) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -238,57 +255,77 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
   Axis y2 = nice_axis(ig_low, ig_high, kBottom2, kTop2);
 
   double warnings_top = kBottom2 + 78;
-  double height = warnings_top + (warnings.empty() ? 0 : 22 + 18 * static_cast<double>(warnings.size())) + 16;
+  double height =
+      warnings_top + (warnings.empty() ? 0 : 22 + 18 * static_cast<double>(warnings.size())) + 16;
 
   Svg svg;
   svg.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(kWidth) + "\" height=\"" +
              px(height) + "\" viewBox=\"0 0 " + px(kWidth) + " " + px(height) +
-             "\" font-family=\"" + kFont + "\">\n";
+             "\" font-family=\"" + kFont + "\" xml:space=\"preserve\">\n";
   const std::string name = svg_text(t.tube_name), cooling = svg_text(t.cooling);
   svg.out += "<title>" + name + " (" + cooling + "): transfer characteristic at " +
              curves[0].volts + " and " + curves[1].volts + "</title>\n";
   svg.out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
 
-  // Title and the tube's figures.
-  svg.text(kLeft, 34,
-           "<tspan font-weight=\"bold\">" + name + "</tspan>  cooling: " + cooling +
-               "  \u2014  transfer characteristic at E<tspan font-size=\"11\" dy=\"3\">b</tspan>"
-               "<tspan dy=\"-3\"> = " + curves[0].volts + " and " + curves[1].volts + "</tspan>",
+  // Title and the tube's figures; warnings about them left of their line.
+  constexpr std::size_t kTitleText = 48;
+  svg.text(kLeft, 32,
+           "<tspan font-weight=\"bold\">" + svg_text(t.tube_name, kTitleText) +
+               "</tspan>   cooling: " + svg_text(t.cooling, kTitleText),
            "font-size=\"19\"");
-  svg.text(kLeft, 58,
-           "maximum plate voltage " + single_text(t.max_plate_voltage) +
-               " V   \u00b5 = " + single_text(t.amplification_factor) + "   C<tspan font-size=\"9\" dy=\"3\">gk</tspan><tspan dy=\"-3\"> = " +
-               single_text(t.cathode_grid_capacitance) + " pF   C</tspan><tspan font-size=\"9\" dy=\"3\">ga</tspan><tspan dy=\"-3\"> = " +
-               single_text(t.plate_grid_capacitance) + " pF   max. dissipation: plate " +
-               single_text(t.max_plate_dissipation) + " W, grid " +
-               single_text(t.max_grid_dissipation) + " W</tspan>",
-           "font-size=\"13\" fill=\"#333\"");
+  svg.text(kLeft, 54,
+           "transfer characteristic at " +
+               subscripted("E", "b",
+                           " = " + curves[0].volts + " and " + curves[1].volts + " (maximum " +
+                               single_text(t.max_plate_voltage) + " V)"),
+           "font-size=\"14\"");
+  svg.text(kLeft, 74,
+           "\u00b5 = " + single_text(t.amplification_factor) + "    " +
+               subscripted("C", "gk", " = " + single_text(t.cathode_grid_capacitance) + " pF    ") +
+               subscripted("C", "ga", " = " + single_text(t.plate_grid_capacitance) + " pF    ") +
+               "maximum dissipation: plate " + single_text(t.max_plate_dissipation) + " W, grid " +
+               single_text(t.max_grid_dissipation) + " W",
+           "font-size=\"12.5\" fill=\"#333\"");
   {
-    // Warnings about the figures of the title, marked at its end.
-    std::vector<int> heading;
-    for (int line : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18})
-      for (int n : warnings_at(warnings, line, {1}))
-        heading.push_back(n);
-    std::sort(heading.begin(), heading.end());
-    warning_badge(svg, kRight - 10 - 20 * static_cast<double>(heading.size() > 0 ? heading.size() - 1 : 0), 40, heading, warnings);
+    const std::initializer_list<int> lines_of_row[3] = {
+        {16, 17, 18}, {1, 2, 15}, {3, 4, 5, 13, 14}};
+    for (int row = 0; row < 3; ++row) {
+      std::vector<int> marked;
+      for (int line : lines_of_row[row])
+        for (int n : warnings_at(warnings, line, {1})) marked.push_back(n);
+      std::sort(marked.begin(), marked.end());
+      double right = kLeft - 16, x_first = right - 20 * static_cast<double>(marked.size());
+      warning_badge(svg, x_first + 20, 27 + 21 * row, marked, warnings);
+    }
   }
 
-  draw_axes(svg, x, y1, "grid voltage E<tspan font-size=\"10\" dy=\"3\">g</tspan><tspan dy=\"-3\"> (V)</tspan>",
-            "plate current I<tspan font-size=\"10\" dy=\"3\">b</tspan><tspan dy=\"-3\"> (A)</tspan>");
-  draw_axes(svg, x, y2, "grid voltage E<tspan font-size=\"10\" dy=\"3\">g</tspan><tspan dy=\"-3\"> (V)</tspan>",
+  draw_axes(svg, x, y1, "grid voltage " + subscripted("E", "g", " (V)"),
+            "plate current " + subscripted("I", "b", " (A)"));
+  draw_axes(svg, x, y2, "grid voltage " + subscripted("E", "g", " (V)"),
             "adjusted grid current (A)");
-  svg.text(kLeft, kTop1 - 10, "plate current against grid voltage", "font-size=\"13\" font-weight=\"bold\"");
-  svg.text(kLeft, kTop2 - 10,
-           "adjusted grid current I<tspan font-size=\"10\" dy=\"3\">g</tspan><tspan dy=\"-3\"> \u2212 E</tspan><tspan font-size=\"10\" dy=\"3\">g</tspan><tspan dy=\"-3\">\u00b7I</tspan><tspan font-size=\"10\" dy=\"3\">b</tspan><tspan dy=\"-3\">/E</tspan><tspan font-size=\"10\" dy=\"3\">b</tspan><tspan dy=\"-3\"> against grid voltage</tspan>",
+  svg.text(kLeft, kTop1 - 10, "plate current against grid voltage",
            "font-size=\"13\" font-weight=\"bold\"");
+  svg.text(
+      kLeft, kTop2 - 10,
+      "adjusted grid current " +
+          subscripted(
+              "I", "g",
+              " \u2212 " +
+                  subscripted("E", "g",
+                              "\u00b7" + subscripted("I", "b", "/" + subscripted("E", "b", "")))) +
+          " against grid voltage",
+      "font-size=\"13\" font-weight=\"bold\"");
 
   // Clip the curves to their panels: a wild value must not paint the page.
-  svg.out += "<defs><clipPath id=\"panel1\"><rect x=\"" + px(kLeft) + "\" y=\"" + px(kTop1) +
-             "\" width=\"" + px(kRight - kLeft) + "\" height=\"" + px(kBottom1 - kTop1) +
-             "\"/></clipPath><clipPath id=\"panel2\"><rect x=\"" + px(kLeft) + "\" y=\"" +
-             px(kTop2) + "\" width=\"" + px(kRight - kLeft) + "\" height=\"" +
-             px(kBottom2 - kTop2) + "\"/></clipPath></defs>\n";
+  // A margin keeps the marks of points on the frame whole.
+  constexpr double kMargin = 6;
+  svg.out += "<defs><clipPath id=\"panel1\"><rect x=\"" + px(kLeft - kMargin) + "\" y=\"" +
+             px(kTop1 - kMargin) + "\" width=\"" + px(kRight - kLeft + 2 * kMargin) +
+             "\" height=\"" + px(kBottom1 - kTop1 + 2 * kMargin) +
+             "\"/></clipPath><clipPath id=\"panel2\"><rect x=\"" + px(kLeft - kMargin) + "\" y=\"" +
+             px(kTop2 - kMargin) + "\" width=\"" + px(kRight - kLeft + 2 * kMargin) +
+             "\" height=\"" + px(kBottom2 - kTop2 + 2 * kMargin) + "\"/></clipPath></defs>\n";
 
   std::string badges;  // drawn last, above every curve
   for (int panel = 0; panel < 2; ++panel) {
@@ -312,7 +349,8 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
         d += px(xa) + " " + px(ya) + " L" + px(xb) + " " + px(yb);
         if (!marked.empty())
           svg.out += "<path d=\"" + d + "\" stroke=\"" + kWarnColour +
-                     "\" stroke-opacity=\"0.55\" stroke-width=\"10\" stroke-linecap=\"round\" fill=\"none\"/>\n";
+                     "\" stroke-opacity=\"0.55\" stroke-width=\"10\" stroke-linecap=\"round\" "
+                     "fill=\"none\"/>\n";
         std::string title = "segment " + std::to_string(i + 1) + " at " + curve.volts + ": ";
         if (panel == 0) {
           double slope = c == 0 ? s.row.slope_low : slope_high(s);
@@ -330,24 +368,22 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
                    value_text(b.grid_voltage) + " V";
         }
         svg.out += "<path class=\"segment\" d=\"" + d + "\" stroke=\"" + curve.colour +
-                   "\" stroke-width=\"2\" fill=\"none\"" +
-                   (c == 1 ? "" : "") + "><title>" + title + "</title></path>\n";
+                   "\" stroke-width=\"2\" fill=\"none\"" + (c == 1 ? "" : "") + "><title>" + title +
+                   "</title></path>\n";
         // The two ends; where the next segment starts elsewhere, both show.
         for (int e = 0; e < 2; ++e) {
           double cx = e == 0 ? xa : xb, cy = e == 0 ? ya : yb;
-          svg.out += "<circle cx=\"" + px(cx) + "\" cy=\"" + px(cy) + "\" r=\"3.5\" fill=\"" +
-                     (e == 0 ? std::string(curve.colour) : std::string("#fff")) +
-                     "\" stroke=\"" + curve.colour + "\" stroke-width=\"1.5\"><title>segment " +
-                     std::to_string(i + 1) + (e == 0 ? " start" : " end") + " at " +
-                     curve.volts + ": " +
-                     (panel == 0 ? "plate current " +
-                                       single_text(e == 0 ? s.plate_current_start
-                                                          : s.plate_current_end) +
-                                       " A"
-                                 : "adjusted grid current " +
-                                       value_text(e == 0 ? a.current : b.current) + " A") +
-                     ", grid voltage " + value_text(e == 0 ? a.grid_voltage : b.grid_voltage) +
-                     " V</title></circle>\n";
+          svg.out +=
+              "<circle cx=\"" + px(cx) + "\" cy=\"" + px(cy) + "\" r=\"3.5\" fill=\"" +
+              (e == 0 ? std::string(curve.colour) : std::string("#fff")) + "\" stroke=\"" +
+              curve.colour + "\" stroke-width=\"1.5\"><title>segment " + std::to_string(i + 1) +
+              (e == 0 ? " start" : " end") + " at " + curve.volts + ": " +
+              (panel == 0
+                   ? "plate current " +
+                         single_text(e == 0 ? s.plate_current_start : s.plate_current_end) + " A"
+                   : "adjusted grid current " + value_text(e == 0 ? a.current : b.current) + " A") +
+              ", grid voltage " + value_text(e == 0 ? a.grid_voltage : b.grid_voltage) +
+              " V</title></circle>\n";
         }
         if (!marked.empty()) {
           Svg badge;
@@ -369,24 +405,23 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
   }
   svg.out += badges;
 
-  // The legend, in the empty upper left corner of a rising characteristic.
-  double lx = kLeft + 14, ly = kTop1 + 14;
-  svg.out += "<g class=\"legend\" font-size=\"12\">\n<rect x=\"" + px(lx) + "\" y=\"" + px(ly) +
-             "\" width=\"236\" height=\"78\" fill=\"#fff\" fill-opacity=\"0.92\" stroke=\"#999\"/>\n";
+  // The legend above the panel, where no curve can hide it.
+  svg.out += "<g class=\"legend\" font-size=\"12\">\n";
+  double lx = kRight - 420, ly = kTop1 - 10;
   for (int c = 0; c < 2; ++c) {
-    double row = ly + 20 + 20 * c;
-    svg.line(lx + 10, row - 4, lx + 42, row - 4,
+    double at = lx + 130 * c;
+    svg.line(at, ly - 4, at + 28, ly - 4,
              std::string("stroke=\"") + curves[c].colour + "\" stroke-width=\"2\"");
-    svg.out += "<circle cx=\"" + px(lx + 26) + "\" cy=\"" + px(row - 4) + "\" r=\"3.5\" fill=\"" +
+    svg.out += "<circle cx=\"" + px(at + 14) + "\" cy=\"" + px(ly - 4) + "\" r=\"3.5\" fill=\"" +
                curves[c].colour + "\"/>\n";
-    svg.text(lx + 52, row, "E<tspan font-size=\"9\" dy=\"3\">b</tspan><tspan dy=\"-3\"> = " +
-                               curves[c].volts + (c == 0 ? " (low)" : " (high)") + "</tspan>");
+    svg.text(at + 34, ly, subscripted("E", "b", " = " + curves[c].volts));
   }
-  svg.out += "<circle cx=\"" + px(lx + 18) + "\" cy=\"" + px(ly + 56) +
+  svg.out += "<circle cx=\"" + px(lx + 266) + "\" cy=\"" + px(ly - 4) +
              "\" r=\"3.5\" fill=\"#444\" stroke=\"#444\" stroke-width=\"1.5\"/>\n"
-             "<circle cx=\"" + px(lx + 34) + "\" cy=\"" + px(ly + 56) +
+             "<circle cx=\"" +
+             px(lx + 280) + "\" cy=\"" + px(ly - 4) +
              "\" r=\"3.5\" fill=\"#fff\" stroke=\"#444\" stroke-width=\"1.5\"/>\n";
-  svg.text(lx + 52, ly + 60, "segment start, end");
+  svg.text(lx + 290, ly, "segment start, end");
   svg.out += "</g>\n";
 
   if (!warnings.empty()) {

@@ -14,7 +14,7 @@ namespace kestrin {
 std::string tube_plot_svg(const TubeFile& tube, const std::vector<FileWarning>& warnings);
 
 // Text for SVG character data and attribute values: a code page 437 text as
-// the screens show it, with & < > " ' escaped.
-std::string svg_text(std::string_view code_page_437);
+// the screens show it, with & < > " ' escaped; at most `limit` characters.
+std::string svg_text(std::string_view code_page_437, std::size_t limit = std::string_view::npos);
 
 }  // namespace kestrin

@@ -86,13 +86,10 @@ std::string tube_summary(const TubeFile& t) {
   out += "\n";
 
   Table table;
-  table.spans = {{"", 1},
-                 {"Ib (A)", 2},
-                 {"Eg at " + low, 2},
-                 {"Eg at " + high, 2},
-                 {"Ig adjusted (A)", 4}};
-  table.rows.push_back({"seg", "from", "to", "slope", "at 0 A", "slope", "at 0 A", low, "change",
-                        high, "change"});
+  table.spans = {
+      {"", 1}, {"Ib (A)", 2}, {"Eg at " + low, 2}, {"Eg at " + high, 2}, {"Ig adjusted (A)", 4}};
+  table.rows.push_back(
+      {"seg", "from", "to", "slope", "at 0 A", "slope", "at 0 A", low, "change", high, "change"});
   for (int i = 0; i < kSegments; ++i) {
     const TubeFileSegment& s = t.segments[i];
     table.rows.push_back({std::to_string(i + 1), single_text(s.plate_current_start),
