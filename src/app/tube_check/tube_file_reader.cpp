@@ -189,26 +189,29 @@ struct Reader {
     return single_field(text, {line, 1});
   }
 
+  // Fields are taken in order, so that the first fault of the line is named.
   void segment_line(std::string_view text, int line, TubeFileSegment& segment) {
-    std::string_view fields[kSegmentFields];
-    std::size_t start = 0;
-    for (int f = 0; f < kSegmentFields; ++f) {
-      if (start > text.size()) refuse_described({line, f + 1}, "a number", "the end of the line");
-      std::size_t comma = text.find(',', start);
-      if (f == kSegmentFields - 1 && comma != std::string_view::npos)
-        refuse({line, kSegmentFields + 1}, "the end of the line after ten numbers",
-               text.substr(comma));
-      std::size_t end = comma == std::string_view::npos ? text.size() : comma;
-      fields[f] = text.substr(start, end - start);
-      start = end + 1;
-    }
-    segment.plate_current_start = single_field(fields[0], {line, 1});
-    segment.plate_current_end = single_field(fields[1], {line, 2});
+    float* currents[] = {&segment.plate_current_start, &segment.plate_current_end};
     double* row[] = {&segment.row.slope_low,     &segment.row.slope_delta,
                      &segment.row.intercept_low, &segment.row.intercept_delta,
                      &segment.row.adjusted_low,  &segment.row.adjusted_low_delta,
                      &segment.row.adjusted_high, &segment.row.adjusted_high_delta};
-    for (int f = 0; f < 8; ++f) *row[f] = double_field(fields[f + 2], {line, f + 3});
+    std::size_t start = 0;
+    for (int f = 0; f < kSegmentFields; ++f) {
+      FilePlace place{line, f + 1};
+      if (start > text.size()) refuse_described(place, "a number", "the end of the line");
+      std::size_t comma = text.find(',', start);
+      std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+      std::string_view field = text.substr(start, end - start);
+      if (f < 2)
+        *currents[f] = single_field(field, place);
+      else
+        *row[f - 2] = double_field(field, place);
+      if (f == kSegmentFields - 1 && comma != std::string_view::npos)
+        refuse({line, kSegmentFields + 1}, "the end of the line after ten numbers",
+               text.substr(comma));
+      start = end + 1;
+    }
   }
 
   std::string text_line(std::string_view text, int line) {
