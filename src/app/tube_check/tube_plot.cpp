@@ -51,6 +51,9 @@ struct Axis {
 // Ticks at 1, 2 or 5 times a power of ten, about six to ten of them.
 Axis nice_axis(double low, double high, double first_pixel, double last_pixel) {
   if (!std::isfinite(low) || !std::isfinite(high)) low = 0, high = 1;
+  // Keep the span itself finite, or no tick can be placed.
+  low = std::clamp(low, -1e300, 1e300);
+  high = std::clamp(high, -1e300, 1e300);
   if (high - low <= std::max(std::fabs(low), std::fabs(high)) * 1e-9 || !(high > low)) {
     double pad = std::fabs(low) > 0 ? std::fabs(low) * 0.1 : 1;
     low -= pad;
@@ -75,6 +78,7 @@ std::string subscripted(const std::string& base, const char* sub, const std::str
 }
 
 std::string tick_label(double value, double step) {
+  if (!std::isfinite(value) || !std::isfinite(step)) return "";
   if (std::fabs(value) < step * 1e-6) value = 0;
   char text[64];
   char* end;
