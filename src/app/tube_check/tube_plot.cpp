@@ -372,8 +372,7 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
                    value_text(b.grid_voltage) + " V";
         }
         svg.out += "<path class=\"segment\" d=\"" + d + "\" stroke=\"" + curve.colour +
-                   "\" stroke-width=\"2\" fill=\"none\"" + (c == 1 ? "" : "") + "><title>" + title +
-                   "</title></path>\n";
+                   "\" stroke-width=\"2\" fill=\"none\"" + "><title>" + title + "</title></path>\n";
         // The two ends; where the next segment starts elsewhere, both show.
         for (int e = 0; e < 2; ++e) {
           double cx = e == 0 ? xa : xb, cy = e == 0 ? ya : yb;
