@@ -1,8 +1,8 @@
 // A slip in one typed grid voltage bends the slope of the segments on both
 // sides of its point; a slope that disagrees with both its neighbours is the
 // mark of such a slip, while a slope that grows steadily is a tube's
-// curvature. An end segment has one neighbour: it is only suspect when that
-// neighbour agrees with its own other neighbour.
+// curvature. An end segment has one neighbour: it only counts as a slip
+// when that neighbour agrees with its own other neighbour.
 #include "app/tube_check/tube_checks.h"
 
 #include <algorithm>
