@@ -134,6 +134,12 @@ TEST_F(CheckPlot, ExitStatusAndMessages) {
       std::string::npos)
       << r.err;
 
+  // An endless device is not read to its end; a directory is not a file.
+  r = kestrin({"--check", "/dev/zero", dir.path()});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "/dev/zero: not a tube data file: larger than 4194304 bytes\n" + dir.path() +
+                       ": cannot read: Is a directory\n");
+
   r = kestrin({"--plot", bad});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
