@@ -2,7 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "app/tube_check/check_commands.h"
 #include "app/tube_record.h"
 #include "console/error_stop.h"
 #include "console/text_screen.h"
@@ -10,7 +13,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kestrin [--help | --version]\n";
+constexpr const char* kUsage =
+    "usage: kestrin [--help | --version]\n"
+    "       kestrin --check FILE...\n"
+    "       kestrin --plot FILE [-o OUT.svg]\n";
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -21,9 +27,32 @@ int handle_arguments(int argc, char** argv) {
         "full-screen forms, derives its curve table and writes NAME.TUB in the\n"
         "current directory when S is pressed in the menu (N: next tube, E: exit).\n"
         "It needs a terminal of at least 80 columns and 25 rows. Ctrl-C while a\n"
-        "line is typed stops the program.\n",
+        "line is typed stops the program.\n"
+        "\n"
+        "  --check FILE...         show what tube data files hold and warn about\n"
+        "                          values that look mistyped; exit status 1 when\n"
+        "                          a file is not a well-formed tube data file\n"
+        "  --plot FILE [-o OUT]    draw the file's transfer characteristic as SVG\n"
+        "                          on standard output, or into OUT.svg\n"
+        "\n"
+        "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
     return 0;
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--check") == 0)
+    return kestrin::run_check(std::vector<std::string>(argv + 2, argv + argc));
+  if (std::strcmp(argv[1], "--plot") == 0) {
+    std::string file, output;
+    bool usage = false;
+    for (int i = 2; i < argc && !usage; ++i) {
+      if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() && argv[i + 1][0])
+        output = argv[++i];
+      else if (file.empty() && argv[i][0] && std::strcmp(argv[i], "-o") != 0)
+        file = argv[i];
+      else
+        usage = true;
+    }
+    if (!usage && !file.empty()) return kestrin::run_plot(file, output);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("kestrin %s\n", KESTRIN_VERSION);

@@ -1,0 +1,254 @@
+// The grammar is the one the program writes, widened only where a person
+// editing the file would widen it: any decimal form that line input itself
+// accepts is taken as a number, and a form other than the program's own is
+// a warning. The companion program reads values one by one, so a text with a
+// quote in it, or a stray line, would shift every value after it.
+#include "app/tube_check/tube_file_reader.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "console/error_stop.h"
+#include "console/number_input.h"
+#include "console/number_text.h"
+
+namespace kestrin {
+namespace {
+
+// Enough of an offending field to recognise it; the rest is cut.
+constexpr std::size_t kFoundKept = 41;
+
+[[noreturn]] void refuse(FilePlace place, std::string expected, std::string_view found) {
+  throw MalformedTubeFile{place, std::move(expected), std::string(found.substr(0, kFoundKept)),
+                          true};
+}
+
+[[noreturn]] void refuse_described(FilePlace place, std::string expected, std::string found) {
+  throw MalformedTubeFile{place, std::move(expected), std::move(found), false};
+}
+
+enum class LineKind { single, segment, text };
+
+LineKind kind_of_line(int line) {
+  if (line >= kFirstSegmentLine && line < kFirstSegmentLine + kSegments) return LineKind::segment;
+  if (line >= 16) return LineKind::text;
+  return LineKind::single;
+}
+
+const char* first_expected(int line) {
+  return kind_of_line(line) == LineKind::text ? "a quoted text" : "a number";
+}
+
+// The field a byte of a line belongs to, as a person counts the fields.
+int field_at(int line, std::string_view text, std::size_t position) {
+  if (kind_of_line(line) == LineKind::text) return 1;
+  int field = 1;
+  for (std::size_t i = 0; i < position && i < text.size(); ++i) field += text[i] == ',';
+  return field;
+}
+
+std::vector<std::string_view> split_lines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    int line = static_cast<int>(lines.size()) + 1;
+    if (line > kTubeFileLines) refuse({line, 1}, "the end of the file", bytes.substr(start));
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    std::string_view text = bytes.substr(start, end == std::string_view::npos ? end : end - start);
+    FilePlace at{line, field_at(line, text, text.size())};
+    if (end == std::string_view::npos) refuse_described(at, "CR LF", "the end of the file");
+    if (bytes[end] == '\n') refuse_described(at, "CR LF", "LF alone");
+    if (end + 1 == bytes.size()) refuse_described(at, "CR LF", "CR alone at the end of the file");
+    if (bytes[end + 1] != '\n') refuse_described(at, "CR LF", "CR alone");
+    lines.push_back(text);
+    start = end + 2;
+  }
+  if (lines.size() < kTubeFileLines) {
+    int line = static_cast<int>(lines.size()) + 1;
+    refuse_described({line, 1}, first_expected(line), "the end of the file");
+  }
+  return lines;
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether the whole field is one decimal form as line input reads it: a sign,
+// digits with at most one point (at least one digit), an exponent of E or D
+// with its own sign and digits, blanks between any two characters. Type
+// suffixes and the &H and &O forms are not numbers of this file.
+bool is_decimal_form(std::string_view f) {
+  std::size_t p = 0;
+  auto blanks = [&] {
+    while (p < f.size() && is_blank(f[p])) ++p;
+  };
+  blanks();
+  if (p < f.size() && (f[p] == '+' || f[p] == '-')) ++p;
+  bool digit = false, point = false;
+  for (; p < f.size(); ++p) {
+    if (is_digit(f[p])) {
+      digit = true;
+    } else if (f[p] == '.' && !point) {
+      point = true;
+    } else if (!is_blank(f[p])) {
+      break;
+    }
+  }
+  if (!digit) return false;
+  if (p < f.size() && (f[p] == 'E' || f[p] == 'e' || f[p] == 'D' || f[p] == 'd')) {
+    ++p;
+    blanks();
+    if (p < f.size() && (f[p] == '+' || f[p] == '-')) ++p;
+    while (p < f.size() && (is_digit(f[p]) || is_blank(f[p]))) ++p;
+  }
+  return p == f.size();
+}
+
+// The parts number input gathers from a decimal form (first 19 significant
+// digits, the place of the point, the exponent held at 32767), for a double
+// field: line input itself only ever rounds to single.
+ScannedDecimal scan_double(std::string_view f) {
+  bool negative = false, point = false, significant = false, in_exponent = false;
+  bool exponent_negative = false;
+  std::uint64_t significand = 0;
+  int counted = 0, point_place = 0, zeros_after_point = 0, exponent = 0;
+  for (char c : f) {
+    if (is_blank(c)) continue;
+    if (in_exponent) {
+      if (c == '-') {
+        exponent_negative = true;
+      } else if (is_digit(c) && exponent <= 32767) {
+        int next = exponent * 10 + (c - '0');
+        exponent = next > 32767 ? 32767 : next;
+      }
+      continue;
+    }
+    if (c == '-') {
+      negative = true;
+    } else if (c == '.') {
+      point = true;
+    } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      in_exponent = true;
+    } else if (is_digit(c)) {
+      if (c != '0') significant = true;
+      if (!significant) {
+        if (point) ++zeros_after_point;
+        continue;
+      }
+      if (counted < 19) {
+        significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+        ++counted;
+      }
+      if (!point) ++point_place;
+    }
+  }
+  for (int i = counted; i < 19; ++i) significand *= 10;
+  if (point_place == 0) point_place = -zeros_after_point;
+  return scan_decimal(negative, significand, point_place, exponent_negative ? -exponent : exponent);
+}
+
+struct Reader {
+  TubeFileReading reading;
+
+  void hand_edited(FilePlace place, std::string_view written) {
+    reading.warnings.push_back({place, "a number not in the form the program writes (" +
+                                           std::string(written) +
+                                           "): the file was edited by hand"});
+  }
+
+  float single_field(std::string_view f, FilePlace place) {
+    if (!is_decimal_form(f)) refuse(place, "a number", f);
+    float value;
+    try {
+      value = take_number_item(f, 0, FieldType::single).value;
+    } catch (const RunError&) {
+      refuse(place, "a number within the single-precision range", f);
+    }
+    NumberText text = number_text(value, NumberKind::single_precision);
+    if (record_number_text(text) != f) hand_edited(place, record_number_text(text));
+    return value;
+  }
+
+  double double_field(std::string_view f, FilePlace place) {
+    if (!is_decimal_form(f)) refuse(place, "a number", f);
+    ScannedDecimal scanned = scan_double(f);
+    if (scanned.too_large) refuse(place, "a number within the double-precision range", f);
+    NumberText text = number_text(scanned.value, NumberKind::double_precision);
+    if (record_number_text(text) != f) hand_edited(place, record_number_text(text));
+    return scanned.value;
+  }
+
+  float single_line(std::string_view text, int line) {
+    std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos)
+      refuse({line, 2}, "the end of the line after one number", text.substr(comma));
+    return single_field(text, {line, 1});
+  }
+
+  // Fields are taken in order, so that the first fault of the line is named.
+  void segment_line(std::string_view text, int line, TubeFileSegment& segment) {
+    float* currents[] = {&segment.plate_current_start, &segment.plate_current_end};
+    double* row[] = {&segment.row.slope_low,     &segment.row.slope_delta,
+                     &segment.row.intercept_low, &segment.row.intercept_delta,
+                     &segment.row.adjusted_low,  &segment.row.adjusted_low_delta,
+                     &segment.row.adjusted_high, &segment.row.adjusted_high_delta};
+    std::size_t start = 0;
+    for (int f = 0; f < kSegmentFields; ++f) {
+      FilePlace place{line, f + 1};
+      if (start > text.size()) refuse_described(place, "a number", "the end of the line");
+      std::size_t comma = text.find(',', start);
+      std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+      std::string_view field = text.substr(start, end - start);
+      if (f < 2)
+        *currents[f] = single_field(field, place);
+      else
+        *row[f - 2] = double_field(field, place);
+      if (f == kSegmentFields - 1 && comma != std::string_view::npos)
+        refuse({line, kSegmentFields + 1}, "the end of the line after ten numbers",
+               text.substr(comma));
+      start = end + 1;
+    }
+  }
+
+  std::string text_line(std::string_view text, int line) {
+    if (text.empty() || text.front() != '"') refuse({line, 1}, "a double quote", text);
+    std::size_t last = text.rfind('"');
+    if (last == 0) refuse_described({line, 1}, "a closing double quote", "the end of the line");
+    if (last + 1 != text.size())
+      refuse({line, 1}, "the end of the line after the closing double quote",
+             text.substr(last + 1));
+    std::string_view inside = text.substr(1, last - 1);
+    if (inside.find('"') != std::string_view::npos)
+      reading.warnings.push_back(
+          {{line, 1},
+           "the text holds a double quote: the companion program will not read it as one item"});
+    return std::string(inside);
+  }
+};
+
+}  // namespace
+
+TubeFileReading read_tube_file(std::string_view bytes) {
+  std::vector<std::string_view> lines = split_lines(bytes);
+  Reader r;
+  TubeFile& t = r.reading.tube;
+  float* firsts[] = {&t.plate_voltage_low, &t.plate_voltage_high, &t.amplification_factor,
+                     &t.cathode_grid_capacitance, &t.plate_grid_capacitance};
+  for (int i = 0; i < 5; ++i) *firsts[i] = r.single_line(lines[i], i + 1);
+  for (int i = 0; i < kSegments; ++i)
+    r.segment_line(lines[kFirstSegmentLine - 1 + i], kFirstSegmentLine + i, t.segments[i]);
+  float* limits[] = {&t.max_plate_dissipation, &t.max_grid_dissipation, &t.max_plate_voltage};
+  for (int i = 0; i < 3; ++i) *limits[i] = r.single_line(lines[12 + i], 13 + i);
+  t.tube_name = r.text_line(lines[15], 16);
+  t.cooling = r.text_line(lines[16], 17);
+  t.closing_text = r.text_line(lines[17], 18);
+  if (!t.closing_text.empty())
+    r.reading.warnings.push_back({{18, 1}, "the program writes an empty text on this line"});
+  return std::move(r.reading);
+}
+
+}  // namespace kestrin

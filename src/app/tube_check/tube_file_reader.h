@@ -1,0 +1,69 @@
+// Reads a tube data file back: 18 CR LF lines, each with the fields the
+// program writes there. A file that is not well-formed is refused where the
+// fault is found; what is well-formed but not as the program writes it (a
+// hand edit) is accepted with a warning.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/tube_record.h"
+
+namespace kestrin {
+
+constexpr int kTubeFileLines = 18;
+constexpr int kFirstSegmentLine = 6;
+constexpr int kSegmentFields = 10;
+
+struct TubeFileSegment {
+  float plate_current_start;
+  float plate_current_end;
+  CurveRow row;
+};
+
+// The values of the 18 lines, in file order.
+struct TubeFile {
+  float plate_voltage_low;
+  float plate_voltage_high;
+  float amplification_factor;
+  float cathode_grid_capacitance;
+  float plate_grid_capacitance;
+  TubeFileSegment segments[kSegments];
+  float max_plate_dissipation;
+  float max_grid_dissipation;
+  float max_plate_voltage;
+  std::string tube_name;  // bytes as in the file (code page 437)
+  std::string cooling;
+  std::string closing_text;  // line 18, empty as the program writes it
+};
+
+// A remark about one place in the file; fields count from 1.
+struct FilePlace {
+  int line;
+  int field;
+};
+
+struct FileWarning {
+  FilePlace place;
+  std::string text;  // ASCII only: tube texts are never quoted in it
+};
+
+// Thrown by read_tube_file: "line N, field M: expected ..., found ...".
+// `found` holds the file's bytes as they are; showing them is the caller's.
+struct MalformedTubeFile {
+  FilePlace place;
+  std::string expected;
+  std::string found;
+  bool found_is_bytes;  // false: `found` is a description ("the end of the file")
+};
+
+struct TubeFileReading {
+  TubeFile tube;
+  std::vector<FileWarning> warnings;
+};
+
+// Raises MalformedTubeFile for anything but 18 well-formed lines.
+TubeFileReading read_tube_file(std::string_view bytes);
+
+}  // namespace kestrin

@@ -1,0 +1,20 @@
+// The transfer characteristic of a tube data file as a self-contained SVG:
+// plate current against grid voltage at the low and the high plate voltage,
+// the adjusted grid currents below it, the warnings marked where they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/tube_check/tube_file_reader.h"
+
+namespace kestrin {
+
+// A whole SVG document in UTF-8. `warnings` in file order.
+std::string tube_plot_svg(const TubeFile& tube, const std::vector<FileWarning>& warnings);
+
+// Text for SVG character data and attribute values: a code page 437 text as
+// the screens show it, with & < > " ' escaped; at most `limit` characters.
+std::string svg_text(std::string_view code_page_437, std::size_t limit = std::string_view::npos);
+
+}  // namespace kestrin
