@@ -97,13 +97,4 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
   return "";
 }
 
-void stderr_write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 }  // namespace kestrin::platform

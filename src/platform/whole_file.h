@@ -25,7 +25,4 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit);
 // is untouched and the temporary is gone.
 std::string replace_file(const std::string& path, std::string_view bytes);
 
-// Unbuffered writes to standard error (messages of the command-line tools).
-void stderr_write(std::string_view bytes);
-
 }  // namespace kestrin::platform
