@@ -477,8 +477,7 @@ Step decode_byte_charset(const ByteCharset& charset, std::uint8_t c) {
   return emit(1, {static_cast<std::uint8_t>(code), 0});
 }
 
-Step decode_one(const KeyDecoder& decoder, const std::uint8_t* p, std::size_t n,
-                bool at_timeout) {
+Step decode_one(const KeyDecoder& decoder, const std::uint8_t* p, std::size_t n, bool at_timeout) {
   std::uint8_t c = p[0];
   if (c >= 0x80) {
     if (decoder.charset != nullptr && !decoder.charset->utf8)
@@ -545,26 +544,26 @@ struct TerminfoName {
   Modifier modifier;
 };
 constexpr TerminfoName kTerminfoNames[] = {
-    {"kich1", kInsert, Modifier::plain},  {"kdch1", kDelete, Modifier::plain},
-    {"khome", kHome, Modifier::plain},    {"kend", kEnd, Modifier::plain},
-    {"kcuu1", kUp, Modifier::plain},      {"kcud1", kDown, Modifier::plain},
-    {"kcub1", kLeft, Modifier::plain},    {"kcuf1", kRight, Modifier::plain},
-    {"knp", kPageDown, Modifier::plain},  {"kpp", kPageUp, Modifier::plain},
-    {"kb2", kBegin, Modifier::plain},     {"kf1", kF1, Modifier::plain},
-    {"kf2", kF2, Modifier::plain},        {"kf3", kF3, Modifier::plain},
-    {"kf4", kF4, Modifier::plain},        {"kf5", kF5, Modifier::plain},
-    {"kf6", kF6, Modifier::plain},        {"kf7", kF7, Modifier::plain},
-    {"kf8", kF8, Modifier::plain},        {"kf9", kF9, Modifier::plain},
-    {"kf10", kF10, Modifier::plain},      {"kf11", kF11, Modifier::plain},
-    {"kf12", kF12, Modifier::plain},      {"kLFT5", kLeft, Modifier::ctrl},
-    {"kRIT5", kRight, Modifier::ctrl},    {"kUP5", kUp, Modifier::ctrl},
-    {"kDN5", kDown, Modifier::ctrl},      {"kHOM5", kHome, Modifier::ctrl},
-    {"kEND5", kEnd, Modifier::ctrl},      {"kNXT5", kPageDown, Modifier::ctrl},
-    {"kPRV5", kPageUp, Modifier::ctrl},   {"kIC5", kInsert, Modifier::ctrl},
-    {"kDC5", kDelete, Modifier::ctrl},    {"kLFT", kLeft, Modifier::shift},
-    {"kRIT", kRight, Modifier::shift},    {"kHOM", kHome, Modifier::shift},
-    {"kEND", kEnd, Modifier::shift},      {"kIC", kInsert, Modifier::shift},
-    {"kDC", kDelete, Modifier::shift},    {"kNXT", kPageDown, Modifier::shift},
+    {"kich1", kInsert, Modifier::plain}, {"kdch1", kDelete, Modifier::plain},
+    {"khome", kHome, Modifier::plain},   {"kend", kEnd, Modifier::plain},
+    {"kcuu1", kUp, Modifier::plain},     {"kcud1", kDown, Modifier::plain},
+    {"kcub1", kLeft, Modifier::plain},   {"kcuf1", kRight, Modifier::plain},
+    {"knp", kPageDown, Modifier::plain}, {"kpp", kPageUp, Modifier::plain},
+    {"kb2", kBegin, Modifier::plain},    {"kf1", kF1, Modifier::plain},
+    {"kf2", kF2, Modifier::plain},       {"kf3", kF3, Modifier::plain},
+    {"kf4", kF4, Modifier::plain},       {"kf5", kF5, Modifier::plain},
+    {"kf6", kF6, Modifier::plain},       {"kf7", kF7, Modifier::plain},
+    {"kf8", kF8, Modifier::plain},       {"kf9", kF9, Modifier::plain},
+    {"kf10", kF10, Modifier::plain},     {"kf11", kF11, Modifier::plain},
+    {"kf12", kF12, Modifier::plain},     {"kLFT5", kLeft, Modifier::ctrl},
+    {"kRIT5", kRight, Modifier::ctrl},   {"kUP5", kUp, Modifier::ctrl},
+    {"kDN5", kDown, Modifier::ctrl},     {"kHOM5", kHome, Modifier::ctrl},
+    {"kEND5", kEnd, Modifier::ctrl},     {"kNXT5", kPageDown, Modifier::ctrl},
+    {"kPRV5", kPageUp, Modifier::ctrl},  {"kIC5", kInsert, Modifier::ctrl},
+    {"kDC5", kDelete, Modifier::ctrl},   {"kLFT", kLeft, Modifier::shift},
+    {"kRIT", kRight, Modifier::shift},   {"kHOM", kHome, Modifier::shift},
+    {"kEND", kEnd, Modifier::shift},     {"kIC", kInsert, Modifier::shift},
+    {"kDC", kDelete, Modifier::shift},   {"kNXT", kPageDown, Modifier::shift},
     {"kPRV", kPageUp, Modifier::shift},
 };
 

@@ -29,36 +29,27 @@ std::optional<char> locale_byte(char32_t character) {
   return out[0];
 }
 
-// The VT100 line-drawing character that stands for a code, 0 for none.
-// Double and mixed lines become the single line of the same shape.
-char line_drawing_letter(char32_t c) {
-  switch (c) {
-    case 0x2502: case 0x2551:                                        return 'x';  // │ ║
-    case 0x2500: case 0x2550:                                        return 'q';  // ─ ═
-    case 0x250C: case 0x2554: case 0x2552: case 0x2553:              return 'l';  // ┌ ╔ ╒ ╓
-    case 0x2510: case 0x2557: case 0x2555: case 0x2556:              return 'k';  // ┐ ╗ ╕ ╖
-    case 0x2514: case 0x255A: case 0x2558: case 0x2559:              return 'm';  // └ ╚ ╘ ╙
-    case 0x2518: case 0x255D: case 0x255B: case 0x255C:              return 'j';  // ┘ ╝ ╛ ╜
-    case 0x251C: case 0x2560: case 0x255E: case 0x255F:              return 't';  // ├ ╠ ╞ ╟
-    case 0x2524: case 0x2563: case 0x2561: case 0x2562:              return 'u';  // ┤ ╣ ╡ ╢
-    case 0x252C: case 0x2566: case 0x2564: case 0x2565:              return 'w';  // ┬ ╦ ╤ ╥
-    case 0x2534: case 0x2569: case 0x2567: case 0x2568:              return 'v';  // ┴ ╩ ╧ ╨
-    case 0x253C: case 0x256C: case 0x256A: case 0x256B:              return 'n';  // ┼ ╬ ╪ ╫
-    case 0x2591: case 0x2592: case 0x2593:                           return 'a';  // shades
-    case 0x2588:                                                     return '0';  // █
-    case 0x00B1: return 'g';  // ±
-    case 0x00B0: return 'f';  // °
-    case 0x00B7: case 0x2219: case 0x2022: return '~';  // middle dots, bullet
-    case 0x03C0: return '{';  // π
-    case 0x2264: return 'y';  // ≤
-    case 0x2265: return 'z';  // ≥
-    case 0x00A3: return '}';  // £
-    case 0x2191: return '-';  // ↑
-    case 0x2193: return '.';  // ↓
-    case 0x2192: return '+';  // →
-    case 0x2190: return ',';  // ←
-    default: return 0;
-  }
+// The VT100 line-drawing characters, the characters each stands for (double
+// and mixed lines become the single line of the same shape), and the ASCII
+// stand-in for a terminal without the set.
+struct LineDrawingLetter {
+  char letter;
+  std::u32string_view characters;
+  char stand_in;
+};
+constexpr LineDrawingLetter kLineDrawingLetters[] = {
+    {'x', U"│║", '|'},   {'q', U"─═", '-'},   {'l', U"┌╔╒╓", '+'}, {'k', U"┐╗╕╖", '+'},
+    {'m', U"└╚╘╙", '+'}, {'j', U"┘╝╛╜", '+'}, {'t', U"├╠╞╟", '+'}, {'u', U"┤╣╡╢", '+'},
+    {'w', U"┬╦╤╥", '+'}, {'v', U"┴╩╧╨", '+'}, {'n', U"┼╬╪╫", '+'}, {'a', U"░▒▓", '#'},
+    {'0', U"█", '#'},    {'g', U"±", '+'},    {'f', U"°", 'o'},    {'~', U"·∙•", '.'},
+    {'{', U"π", '?'},    {'y', U"≤", '<'},    {'z', U"≥", '>'},    {'}', U"£", '?'},
+    {'-', U"↑", '^'},    {'.', U"↓", 'v'},    {'+', U"→", '>'},    {',', U"←", '<'},
+};
+
+const LineDrawingLetter* line_drawing_letter(char32_t c) {
+  for (const LineDrawingLetter& l : kLineDrawingLetters)
+    if (l.characters.find(c) != std::u32string_view::npos) return &l;
+  return nullptr;
 }
 
 // What the terminal sends for a VT100 line-drawing letter, from acsc pairs.
@@ -68,23 +59,8 @@ std::optional<char> acs_byte(const std::string& pairs, char letter) {
   return std::nullopt;
 }
 
-char stand_in(char32_t c, char letter) {
-  switch (letter) {
-    case 'x': return '|';
-    case 'q': return '-';
-    case 'a': case '0': return '#';
-    case 'g': return '+';
-    case 'f': return 'o';
-    case '~': return '.';
-    case 'y': return '<';
-    case 'z': return '>';
-    case '-': return '^';
-    case '.': return 'v';
-    case '+': return '>';
-    case ',': return '<';
-    case 0: break;
-    default: return '+';  // corners, tees, crossings
-  }
+char stand_in(char32_t c, const LineDrawingLetter* letter) {
+  if (letter != nullptr) return letter->stand_in;
   if (c >= 0x2580 && c <= 0x259F) return '#';  // the half blocks
   return '?';
 }
@@ -104,9 +80,10 @@ GlyphForm single_byte_glyphs(const TerminalCapabilities& terminal) {
     } else if (std::optional<char> byte = locale_byte(c)) {
       out.assign(1, *byte);
     } else {
-      char letter = line_drawing_letter(c);
+      const LineDrawingLetter* letter = line_drawing_letter(c);
       std::optional<char> acs;
-      if (letter != 0 && has_line_drawing) acs = acs_byte(terminal.line_drawing_pairs, letter);
+      if (letter != nullptr && has_line_drawing)
+        acs = acs_byte(terminal.line_drawing_pairs, letter->letter);
       if (acs) {
         out.assign(1, *acs);
         form.line_drawing.set(static_cast<std::size_t>(code));
