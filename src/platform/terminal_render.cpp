@@ -218,8 +218,9 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
     out += "\x1b[?7l";  // no autowrap: the last column never scrolls the screen
     view.colours_sent = -1;
     view.at_row = view.at_column = -1;
-    view.line_drawing = true;  // unknown: switched off before the first glyph if needed
-    if (form.line_drawing.none()) view.line_drawing = false;
+    // A set left on by whatever ran before would garble the text.
+    if (form.line_drawing.any()) out += form.line_drawing_off;
+    view.line_drawing = false;
   }
   if (view.clear_outside) {
     blank_outside(view, target, out);
