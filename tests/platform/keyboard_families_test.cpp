@@ -1,6 +1,9 @@
 // Every editing key of the line editor, as each terminal family sends it,
 // decoded with that family's terminfo entry; in the keypad's normal mode and
-// in keypad-transmit mode (smkx), where the sequences differ.
+// in keypad-transmit mode (smkx), where the sequences differ. The bytes were
+// read from xterm 379, lxterminal (VTE 0.70), urxvt 9.30, st 0.9, tmux 3.3a
+// and GNU screen 4.9 (inside tmux) as they sent them; the Linux console's
+// come from its terminfo entry and keymap.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +111,10 @@ const Family kFamilies[] = {
       {"F12", "\x1b[24~", kF12},
       {"Up", "\x1b[A", kUp},
       {"PgUp", "\x1b[5~", kPageUp},
-      {"keypad Enter (keypad mode)", "\x1bOM", kEnter}}},
+      {"keypad Enter (keypad mode)", "\x1bOM", kEnter},
+      {"Shift+Home", "\x1b[1;2H", kHome},
+      {"Shift+End", "\x1b[1;2F", kEnd},
+      {"Shift+Delete", "\x1b[3;2~", kDelete}}},
     {"vte-256color",
      false,
      {{"Left", "\x1b[D", kLeft},
@@ -126,7 +132,8 @@ const Family kFamilies[] = {
       {"F1", "\x1bOP", kF1},
       {"F12", "\x1b[24~", kF12},
       {"Up", "\x1b[A", kUp},
-      {"keypad Enter (keypad mode)", "\x1bOM", kEnter}}},
+      {"keypad Enter (keypad mode)", "\x1bOM", kEnter},
+      {"Ctrl+Home", "\x1b[1;5H", kCtrlHome}}},
     // urxvt's keypad mode (\E=) leaves the cursor keys alone.
     {"rxvt-unicode-256color",
      false,
@@ -145,7 +152,10 @@ const Family kFamilies[] = {
       {"F1", "\x1b[11~", kF1},
       {"F12", "\x1b[24~", kF12},
       {"Up", "\x1b[A", kUp},
-      {"keypad Enter (keypad mode)", "\x1bOM", kEnter}}},
+      {"keypad Enter (keypad mode)", "\x1bOM", kEnter},
+      {"Shift+Home", "\x1b[7$", kHome},
+      {"Shift+End", "\x1b[8$", kEnd},
+      {"Shift+Delete", "\x1b[3$", kDelete}}},
     // st outside keypad mode names the editing commands; in it, VT220 keys.
     {"st-256color",
      false,
@@ -170,7 +180,10 @@ const Family kFamilies[] = {
       {"F1", "\x1bOP", kF1},
       {"F12", "\x1b[24~", kF12},
       {"Up", "\x1b[A", kUp},
-      {"keypad Enter (keypad mode)", "\x1bOM", kEnter}}},
+      // st drops Ctrl with Home: the key is Home. Its keypad Enter is CR in
+      // both modes.
+      {"Ctrl+Home", "\x1b[H", kHome},
+      {"Ctrl+Home (keypad mode)", "\x1b[1~", kHome}}},
     // tmux sends Ctrl-J for keypad Enter outside keypad mode, hence smkx.
     {"tmux-256color",
      false,
