@@ -58,10 +58,10 @@ bool split_string_template(const std::string& templ, std::string& start, std::st
 }
 
 // Families that take the OSC 12 / OSC 112 pair for the cursor colour even
-// when the entry has no Cs/Cr: xterm and VTE document both, tmux has taken
-// them since 3.3. st and urxvt are left out: their reset of the colour is
-// not certain, and a set without a reset would outlive the program. The
-// Linux console would print the string as text.
+// when the entry has no Cs/Cr: xterm, VTE and tmux (which hands it on to the
+// terminal outside). st and urxvt set the colour but ignore OSC 112, so the
+// colour would outlive the program; GNU screen drops both; the Linux console
+// would print the string as text.
 bool takes_osc_cursor_colour(TerminalFamily family) {
   return family == TerminalFamily::xterm || family == TerminalFamily::vte ||
          family == TerminalFamily::tmux;
