@@ -1,5 +1,7 @@
 // The renderer on any grids: no grid byte reaches the terminal as a control
-// code, and a second present of the same grid sends nothing.
+// code, and a second present of the same grid sends nothing; in the UTF-8
+// and the 7-bit forms, on terminals smaller and larger than the grid.
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +14,17 @@ using namespace kestrin::platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  RenderTarget target{data[0] % 30 + 1, data[1] % 90 + 1,
+  // The 7-bit form of a C locale: line drawing through xterm's set.
+  static const LocaleCharset seven_bit = [] {
+    std::setlocale(LC_CTYPE, "C");
+    return locale_charset(read_terminal_capabilities("xterm-256color", false));
+  }();
+  RenderTarget target{data[0] % 130 + 1, data[1] % 130 + 1,
                       data[2] & 1 ? ColourMode::truecolor : ColourMode::ansi16};
+  target.notice_when_small = (data[2] & 2) != 0;
+  if (data[2] & 4) target.glyphs = &seven_bit.glyphs;
   CursorStyle style = static_cast<CursorStyle>(data[3] % 3);
+  bool cleared = (data[2] & 8) != 0;
   data += 4;
   size -= 4;
   static DisplayGrid first, second;
@@ -26,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 size - sizeof first < sizeof second ? size - sizeof first : sizeof second);
 
   TerminalView view;
+  view.clear_outside = cleared;
   for (const DisplayGrid* grid : {&first, &second}) {
     std::string out;
     render(view, *grid, 3, 81, style, false, target, out);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 
 #include "platform/code_page_437.h"
@@ -357,6 +358,19 @@ Step decode_csi(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   // A cursor position report ("ESC [row;colR") arriving late; it looks like
   // Shift/Ctrl+F3 in xterm's form, which has no use here.
   if (final_byte == 'R' && count == 2) return drop(used);
+  // st outside keypad mode sends editing keys as the editing commands they
+  // name: Insert "ESC [4h", Delete "ESC [P", Ctrl+End "ESC [J", and with
+  // Shift "ESC [4l", "ESC [2K", Home "ESC [2J", End "ESC [K".
+  if (count <= 1) {
+    int number = count == 0 ? 0 : parameter[0];
+    if ((final_byte == 'h' || final_byte == 'l') && number == 4)
+      return emit(used, named(kInsert, Modifier::plain));
+    if (final_byte == 'P' && count == 0) return emit(used, named(kDelete, Modifier::plain));
+    if (final_byte == 'J' && number == 0) return emit(used, named(kEnd, Modifier::ctrl));
+    if (final_byte == 'J' && number == 2) return emit(used, named(kHome, Modifier::plain));
+    if (final_byte == 'K' && number == 0) return emit(used, named(kEnd, Modifier::plain));
+    if (final_byte == 'K' && number == 2) return emit(used, named(kDelete, Modifier::plain));
+  }
   if (letter_key(final_byte, which))
     return emit(used, named(which, modifier_from_parameter(count == 2 ? parameter[1] : 1)));
   if (count == 0 && rxvt_arrow(final_byte, which)) return emit(used, named(which, Modifier::shift));
@@ -436,10 +450,44 @@ Step decode_utf8(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   return unmappable(length);
 }
 
-Step decode_one(const std::uint8_t* p, std::size_t n, bool at_timeout) {
+// The terminal's own key strings: the longest that the bytes start with; more
+// bytes are awaited while they could still become a longer one.
+std::optional<Step> match_key_string(const KeyStrings& strings, const std::uint8_t* p,
+                                     std::size_t n, bool at_timeout) {
+  const KeyString* best = nullptr;
+  bool could_grow = false;
+  for (const KeyString& s : strings) {
+    std::size_t length = s.bytes.size();
+    std::size_t common = length < n ? length : n;
+    if (std::memcmp(p, s.bytes.data(), common) != 0) continue;
+    if (length <= n) {
+      if (best == nullptr || length > best->bytes.size()) best = &s;
+    } else {
+      could_grow = true;
+    }
+  }
+  if (could_grow && !at_timeout) return kNeedMore;
+  if (best != nullptr) return emit(best->bytes.size(), best->key);
+  return std::nullopt;
+}
+
+Step decode_byte_charset(const ByteCharset& charset, std::uint8_t c) {
+  std::int16_t code = charset.byte_code[c];
+  if (code < 0) return unmappable(1);
+  return emit(1, {static_cast<std::uint8_t>(code), 0});
+}
+
+Step decode_one(const KeyDecoder& decoder, const std::uint8_t* p, std::size_t n, bool at_timeout) {
   std::uint8_t c = p[0];
-  if (c >= 0x80) return decode_utf8(p, n, at_timeout);
+  if (c >= 0x80) {
+    if (decoder.charset != nullptr && !decoder.charset->utf8)
+      return decode_byte_charset(*decoder.charset, c);
+    return decode_utf8(p, n, at_timeout);
+  }
   if (c != kEsc) return emit(1, ordinary(c));
+  if (decoder.key_strings != nullptr)
+    if (std::optional<Step> step = match_key_string(*decoder.key_strings, p, n, at_timeout))
+      return *step;
   if (n == 1) return at_timeout ? emit(1, {kEsc, 1}) : kNeedMore;
   std::uint8_t next = p[1];
   switch (next) {
@@ -458,7 +506,7 @@ Step decode_one(const std::uint8_t* p, std::size_t n, bool at_timeout) {
       // rxvt sends Alt with a cursor key as Esc before the key's sequence.
       if (n == 2) return at_timeout ? emit(1, {kEsc, 1}) : kNeedMore;
       if (p[2] != '[' && p[2] != 'O') return emit(1, {kEsc, 1});
-      Step inner = decode_one(p + 1, n - 1, at_timeout);
+      Step inner = decode_one(decoder, p + 1, n - 1, at_timeout);
       if (inner.used == 0) return kNeedMore;
       return emit(inner.used + 1, kUnknown);
     }
@@ -481,7 +529,7 @@ void run(KeyDecoder& decoder, bool at_timeout, std::vector<DecodedKey>& out) {
   std::size_t offset = 0;
   const std::vector<std::uint8_t>& bytes = decoder.pending;
   while (offset < bytes.size()) {
-    Step step = decode_one(bytes.data() + offset, bytes.size() - offset, at_timeout);
+    Step step = decode_one(decoder, bytes.data() + offset, bytes.size() - offset, at_timeout);
     if (step.used == 0) break;
     if (step.has_key) out.push_back(step.key);
     offset += step.used;
@@ -490,7 +538,53 @@ void run(KeyDecoder& decoder, bool at_timeout, std::vector<DecodedKey>& out) {
                         decoder.pending.begin() + static_cast<long>(offset));
 }
 
+struct TerminfoName {
+  const char* name;
+  Named which;
+  Modifier modifier;
+};
+constexpr TerminfoName kTerminfoNames[] = {
+    {"kich1", kInsert, Modifier::plain}, {"kdch1", kDelete, Modifier::plain},
+    {"khome", kHome, Modifier::plain},   {"kend", kEnd, Modifier::plain},
+    {"kcuu1", kUp, Modifier::plain},     {"kcud1", kDown, Modifier::plain},
+    {"kcub1", kLeft, Modifier::plain},   {"kcuf1", kRight, Modifier::plain},
+    {"knp", kPageDown, Modifier::plain}, {"kpp", kPageUp, Modifier::plain},
+    {"kb2", kBegin, Modifier::plain},    {"kf1", kF1, Modifier::plain},
+    {"kf2", kF2, Modifier::plain},       {"kf3", kF3, Modifier::plain},
+    {"kf4", kF4, Modifier::plain},       {"kf5", kF5, Modifier::plain},
+    {"kf6", kF6, Modifier::plain},       {"kf7", kF7, Modifier::plain},
+    {"kf8", kF8, Modifier::plain},       {"kf9", kF9, Modifier::plain},
+    {"kf10", kF10, Modifier::plain},     {"kf11", kF11, Modifier::plain},
+    {"kf12", kF12, Modifier::plain},     {"kLFT5", kLeft, Modifier::ctrl},
+    {"kRIT5", kRight, Modifier::ctrl},   {"kUP5", kUp, Modifier::ctrl},
+    {"kDN5", kDown, Modifier::ctrl},     {"kHOM5", kHome, Modifier::ctrl},
+    {"kEND5", kEnd, Modifier::ctrl},     {"kNXT5", kPageDown, Modifier::ctrl},
+    {"kPRV5", kPageUp, Modifier::ctrl},  {"kIC5", kInsert, Modifier::ctrl},
+    {"kDC5", kDelete, Modifier::ctrl},   {"kLFT", kLeft, Modifier::shift},
+    {"kRIT", kRight, Modifier::shift},   {"kHOM", kHome, Modifier::shift},
+    {"kEND", kEnd, Modifier::shift},     {"kIC", kInsert, Modifier::shift},
+    {"kDC", kDelete, Modifier::shift},   {"kNXT", kPageDown, Modifier::shift},
+    {"kPRV", kPageUp, Modifier::shift},
+};
+
+std::optional<PcKey> pc_key_of_terminfo(const std::string& name) {
+  if (name == "kent") return ordinary(13);  // keypad Enter in keypad mode
+  if (name == "kcbt") return PcKey{0, 15};  // Shift+Tab
+  for (const TerminfoName& t : kTerminfoNames)
+    if (name == t.name) return named(t.which, t.modifier);
+  return std::nullopt;
+}
+
 }  // namespace
+
+KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys) {
+  KeyStrings strings;
+  for (const TerminfoKey& k : keys) {
+    if (k.bytes.size() < 2 || k.bytes[0] != '\x1b') continue;
+    if (std::optional<PcKey> key = pc_key_of_terminfo(k.name)) strings.push_back({k.bytes, *key});
+  }
+  return strings;
+}
 
 void decoder_bytes_in(KeyDecoder& decoder, std::span<const std::uint8_t> bytes,
                       std::vector<DecodedKey>& out) {

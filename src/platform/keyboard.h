@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "platform/locale_charset.h"
+#include "platform/terminal_capabilities.h"
 
 namespace kestrin::platform {
 
@@ -36,12 +40,30 @@ void keyboard_discard();
 // and fuzz targets drive the keyboard with it).
 void keyboard_feed(std::span<const std::uint8_t> bytes);
 
+// A key string of the terminal's own description and the PC key it is.
+struct KeyString {
+  std::string bytes;
+  PcKey key;
+};
+using KeyStrings = std::vector<KeyString>;
+
+// The terminfo keys the editor knows, as PC keys (Ctrl and Shift variants
+// included); names it does not know are left out.
+KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys);
+
 // The decoder itself, a pure state machine. bytes_in takes what one read
 // gave; keys come out in order. A lone Esc, or an incomplete sequence, stays
 // pending until more bytes come or the caller reports that the Esc wait
 // (about 25 ms) passed with nothing more (timeout).
+//
+// Besides its own forms of every family's keys it takes the terminal's key
+// strings, which win where they match, and reads bytes above 127 in the
+// locale's charset; both are set once at start and outlive the decoder
+// (null: none, and UTF-8).
 struct KeyDecoder {
   std::vector<std::uint8_t> pending;
+  const KeyStrings* key_strings = nullptr;
+  const ByteCharset* charset = nullptr;
 };
 struct DecodedKey {
   PcKey key;

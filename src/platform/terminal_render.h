@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/locale_charset.h"
 #include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
 
 namespace kestrin::platform {
 
@@ -17,18 +19,38 @@ struct TerminalView {
   int colours_sent = -1;       // attribute of the colours last set, -1 none
   bool cursor_visible = true;  // unknown at start: taken as shown
   CursorStyle shape_sent = CursorStyle::hidden;  // hidden: no shape set yet
+  int cursor_colour_sent = -1;                   // PC colour of the cursor, -1: the terminal's own
   int at_row = -1, at_column = -1;  // where the terminal's cursor is, 0-based; -1 unknown
+  bool line_drawing = false;        // the line-drawing set is switched on
+  // The terminal is too small and shows the notice instead of the grid.
+  bool notice_shown = false;
+  // Set when the screen was cleared: the cells beside and below the grid on a
+  // larger terminal are blanked too at the next render.
+  bool clear_outside = false;
 };
 
 struct RenderTarget {
-  int rows;  // the terminal's size; only the part of the grid that fits is drawn
+  int rows;  // the terminal's size
   int columns;
   ColourMode colours;
+  // On a terminal smaller than the grid: true, a notice of the size needed
+  // takes the grid's place; false, the part of the grid that fits is drawn.
+  bool notice_when_small = false;
+  const GlyphForm* glyphs = nullptr;               // null: UTF-8
+  const TerminalCapabilities* terminal = nullptr;  // null: xterm's cursor shapes, no colour
+};
+
+struct RenderCursor {
+  int row, column;  // 1-based; column 81 is the pending wrap
+  CursorStyle style;
+  int colour = -1;  // the foreground in force (0-15), shown as the cursor's colour; -1: none
 };
 
 // Appends to out what brings the terminal from view to the grid, with the
-// cursor at (cursor_row, cursor_column), 1-based, in the given style, and
-// the beep when asked; updates view to match.
+// cursor as given and the beep when asked; updates view to match.
+void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bool beep,
+            RenderTarget target, std::string& out);
+// The same with the cursor in the terminal's own colour.
 void render(TerminalView& view, const DisplayGrid& grid, int cursor_row, int cursor_column,
             CursorStyle style, bool beep, RenderTarget target, std::string& out);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 
 #include "support/pty_terminal.h"
 
@@ -208,6 +209,194 @@ TEST(Render, UnknownViewRepaintsEverything) {
   r.view.cells_known = false;  // as after a resize
   std::string again = r.present();
   EXPECT_EQ(count(again, "q"), 2000u);
+}
+
+// The terminal's default colours, as a cell shows them after SGR 0.
+bool default_colours(const testing::ScreenCell& cell) {
+  return cell.foreground.is_default && cell.background.is_default;
+}
+
+TEST(Render, SmallTerminalGetsANoticeOfTheSizeItNeeds) {
+  Renderer r;
+  r.fill('#', 0x1F);
+  VirtualTerminal small(20, 60);
+  small.input("\x1b[44mshell text\r\nmore");  // what was there, in colour
+  RenderTarget target{20, 60, ColourMode::truecolor, true};
+  std::string out;
+  render(r.view, r.grid, 5, 5, CursorStyle::underline, false, target, out);
+  small.input(out);
+  EXPECT_EQ(small.row_text(10), std::string(13, ' ') + "Kestrin needs a terminal of 80x25,");
+  EXPECT_EQ(small.row_text(11), std::string(21, ' ') + "this one is 60x20.");
+  for (int row = 1; row <= 20; ++row) {
+    if (row != 10 && row != 11) {
+      EXPECT_EQ(small.row_text(row), "") << row;
+    }
+    for (int column : {1, 30, 60}) EXPECT_TRUE(default_colours(small.cell(row, column))) << row;
+  }
+  EXPECT_FALSE(small.cursor_visible());
+  EXPECT_EQ(small.scrolled_lines(), 0);
+
+  // The run goes on in the grid: nothing to send while the size stays, but
+  // the beep.
+  r.grid[4][4] = {'x', 0x1F};
+  out.clear();
+  render(r.view, r.grid, 5, 6, CursorStyle::underline, true, target, out);
+  EXPECT_EQ(out, "\a");
+
+  // Large enough again (the resize makes the view unknown): the whole grid,
+  // as it is now.
+  small.resize(25, 80);
+  r.view.cells_known = false;
+  out.clear();
+  render(r.view, r.grid, 5, 6, CursorStyle::underline, false, {25, 80, ColourMode::truecolor, true},
+         out);
+  small.input(out);
+  EXPECT_EQ(small.row_text(5), "####x" + std::string(75, '#'));
+  EXPECT_EQ(small.row_text(10), std::string(80, '#'));
+  EXPECT_TRUE(small.cursor_visible());
+}
+
+TEST(Render, NoticeIsCutToATinyTerminal) {
+  Renderer r;
+  VirtualTerminal tiny(1, 12);
+  std::string out;
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {1, 12, ColourMode::ansi16, true}, out);
+  tiny.input(out);
+  EXPECT_EQ(tiny.row_text(1), "Kestrin need");
+  EXPECT_EQ(tiny.scrolled_lines(), 0);
+}
+
+TEST(Render, NoticeShownWideLeavesNothingBesideTheGridLater) {
+  Renderer r;
+  r.fill('#', 0x17);
+  VirtualTerminal wide(20, 120);
+  std::string out;
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {20, 120, ColourMode::truecolor, true},
+         out);
+  wide.input(out);
+  ASSERT_TRUE(wide.contains("this one is 120x20."));
+  wide.resize(30, 120);
+  r.view.cells_known = false;
+  out.clear();
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {30, 120, ColourMode::truecolor, true},
+         out);
+  wide.input(out);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(wide.row_text(row), std::string(80, '#')) << row;
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(wide.row_text(row), "") << row;
+}
+
+TEST(Render, ClearBlanksWhatLiesBesideAndBelowTheGrid) {
+  Renderer r;
+  r.fill(' ', 0x11);  // blue on blue, as screen 1 is cleared
+  VirtualTerminal big(40, 120);
+  std::string junk;
+  for (int row = 1; row <= 40; ++row)
+    junk += "\x1b[" + std::to_string(row) + ";1H" + std::string(120, 'j');
+  big.input(junk);
+  RenderTarget target{40, 120, ColourMode::truecolor, true};
+
+  // Taken over as found: the first drawing covers the grid's cells only.
+  std::string out;
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, target, out);
+  big.input(out);
+  EXPECT_EQ(big.row_text(1), std::string(80, ' ') + std::string(40, 'j'));
+  EXPECT_EQ(big.row_text(40), std::string(120, 'j'));
+
+  r.view.clear_outside = true;  // the screen was cleared
+  out.clear();
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, target, out);
+  big.input(out);
+  for (int row = 1; row <= 40; ++row) {
+    EXPECT_EQ(big.row_text(row), "") << row;
+    EXPECT_TRUE(default_colours(big.cell(row, 100))) << row;
+  }
+  EXPECT_FALSE(default_colours(big.cell(25, 80))) << "the grid keeps its colours";
+  EXPECT_FALSE(r.view.clear_outside);
+
+  // On a terminal of exactly the grid's size there is nothing beside it.
+  Renderer exact;
+  exact.present();
+  exact.view.clear_outside = true;
+  EXPECT_EQ(exact.present(), "");
+}
+
+TEST(Render, CursorTakesTheForegroundColourWhereTheTerminalCanSetIt) {
+  TerminalCapabilities xterm = read_terminal_capabilities("xterm-256color", false);
+  Renderer r;
+  r.target.terminal = &xterm;
+  auto present = [&](RenderCursor cursor) {
+    std::string out;
+    render(r.view, r.grid, cursor, false, r.target, out);
+    r.screen.input(out);
+    return out;
+  };
+  present({1, 1, CursorStyle::hidden, 15});
+  std::string shown = present({5, 7, CursorStyle::underline, 15});
+  EXPECT_EQ(count(shown, "\x1b]12;rgb:ff/ff/ff\x07"), 1u) << ::testing::PrintToString(shown);
+  EXPECT_LT(shown.find("\x1b]12;"), shown.find("\x1b[?25h"));
+  EXPECT_EQ(present({5, 8, CursorStyle::underline, 15}).find("]12;"), std::string::npos)
+      << "the same colour is not sent again";
+  EXPECT_EQ(count(present({5, 9, CursorStyle::block, 7}), "\x1b]12;rgb:aa/aa/aa\x07"), 1u);
+  EXPECT_EQ(count(present({5, 9, CursorStyle::block, 6}), "\x1b]12;rgb:aa/55/00\x07"), 1u);
+  EXPECT_EQ(present({5, 9, CursorStyle::hidden, 14}), "\x1b[?25l")
+      << "a hidden cursor needs no colour";
+
+  // Terminals that cannot set it get nothing; nor does a caller without one.
+  TerminalCapabilities screen = read_terminal_capabilities("screen", false);
+  for (const TerminalCapabilities* terminal :
+       {&screen, static_cast<TerminalCapabilities*>(nullptr)}) {
+    Renderer plain;
+    plain.target.terminal = terminal;
+    std::string out;
+    render(plain.view, plain.grid, {5, 7, CursorStyle::underline, 15}, false, plain.target, out);
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[4 q"), std::string::npos);
+  }
+}
+
+TEST(Render, LinuxConsoleCursorShapes) {
+  TerminalCapabilities linux_console = read_terminal_capabilities("linux", false);
+  Renderer r;
+  r.target.terminal = &linux_console;
+  r.present();
+  EXPECT_NE(r.present(2, 2, CursorStyle::underline).find("\x1b[?2c"), std::string::npos);
+  EXPECT_NE(r.present(2, 2, CursorStyle::block).find("\x1b[?4c"), std::string::npos);
+}
+
+TEST(Render, SevenBitLocaleDrawsTheFrameWithTheLineDrawingSet) {
+  TerminalCapabilities xterm = read_terminal_capabilities("xterm-256color", false);
+  std::setlocale(LC_CTYPE, "C");
+  LocaleCharset charset = locale_charset(xterm);
+  Renderer r;
+  r.target.glyphs = &charset.glyphs;
+  const std::uint8_t frame[] = {201, 205, 187, 'A', 130};
+  for (int c = 0; c < 5; ++c) r.grid[0][c] = {frame[c], 7};
+  r.grid[1][0] = {186, 7};
+  std::string out = r.present();
+  EXPECT_NE(out.find("\x1b(0lqk\x1b(BA?"), std::string::npos)
+      << ::testing::PrintToString(out.substr(0, 40));
+  for (unsigned char c : out) EXPECT_LT(c, 0x80) << "7-bit only";
+  EXPECT_EQ(r.screen.cell(1, 1).text, "\u250c");  // ╔ drawn as ┌
+  EXPECT_EQ(r.screen.cell(1, 2).text, "\u2500");
+  EXPECT_EQ(r.screen.cell(1, 3).text, "\u2510");
+  EXPECT_EQ(r.screen.cell(1, 4).text, "A");
+  EXPECT_EQ(r.screen.cell(2, 1).text, "\u2502");
+  EXPECT_EQ(r.screen.cell(2, 2).text, " ");
+  // The set is switched off at the end of every update.
+  EXPECT_LT(out.rfind("\x1b(0"), out.rfind("\x1b(B"));
+  r.grid[5][5] = {205, 7};
+  EXPECT_EQ(r.present(), "\x1b[6;6H\x1b(0q\x1b(B");
+}
+
+TEST(Render, Utf8FormIsTodaysBytes) {
+  Renderer today, form;
+  form.target.glyphs = &utf8_glyph_form();
+  for (int code = 0; code < 256; ++code) {
+    today.grid[code / 80][code % 80] = {static_cast<std::uint8_t>(code), 7};
+    form.grid[code / 80][code % 80] = {static_cast<std::uint8_t>(code), 7};
+  }
+  EXPECT_EQ(form.present(3, 3, CursorStyle::underline),
+            today.present(3, 3, CursorStyle::underline));
 }
 
 }  // namespace

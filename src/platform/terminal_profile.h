@@ -1,0 +1,24 @@
+// Everything the display and the keyboard take from the environment they run
+// in, made once at start: the terminfo entry of TERM, the locale's charset,
+// the keys as PC keys and the colour depth.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/locale_charset.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_render.h"
+
+namespace kestrin::platform {
+
+struct TerminalProfile {
+  TerminalCapabilities capabilities;
+  LocaleCharset charset;  // in the LC_CTYPE in force when made
+  KeyStrings keys;
+  ColourMode colours;
+};
+
+// term, tmux, colorterm: the values of TERM, TMUX and COLORTERM, nullptr when
+// unset. LC_CTYPE must already be taken from the environment.
+TerminalProfile terminal_profile(const char* term, const char* tmux, const char* colorterm);
+
+}  // namespace kestrin::platform
