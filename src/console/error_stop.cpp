@@ -72,6 +72,16 @@ std::uint16_t file_group(std::string_view path) {
 // Error-stop state: non-zero while a stop is in progress.
 std::uint16_t last_error = 0;
 
+// The stop's texts are written in the colours last set, whatever the cells
+// they land on showed; the report line blanks the rest of its row, so that
+// no older text reads as part of it.
+void write_report(const RunError& error) {
+  write_stop_text(kLineEnd);
+  write_stop_text(error_report(error.code, error.site));
+  clear_rest_of_row();
+  write_stop_text(kLineEnd);
+}
+
 [[noreturn]] void finish_stop(int exit_status) {
   // Every open channel is closed; a failure there is reported the same way
   // and the stop goes on with the others (the channel is already released).
@@ -80,20 +90,18 @@ std::uint16_t last_error = 0;
       close_all_channels();
       break;
     } catch (const RunError& again) {
-      write_standard_output(kLineEnd);
-      write_standard_output(error_report(again.code, again.site));
-      write_standard_output(kLineEnd);
+      write_report(again);
     }
   }
   if (!text_screen.input_redirected && !text_screen.output_redirected) {
-    write_standard_output(kLineEnd);
-    write_standard_output(error_message(kHitAnyKey));
+    write_stop_text(kLineEnd);
+    write_stop_text(error_message(kHitAnyKey));
     flush_display();
     platform::sleep_milliseconds(200);
     discard_keys();
     read_key(true);
     discard_keys();
-    write_standard_output(kLineEnd);
+    write_stop_text(kLineEnd);
   }
   restore_console();
   platform::stdout_flush();
@@ -134,16 +142,14 @@ std::string error_report(std::uint16_t code, const CallSite& site) {
 
 void error_stop(const RunError& error) {
   last_error = error.code;
-  write_standard_output(kLineEnd);
-  write_standard_output(error_report(error.code, error.site));
-  write_standard_output(kLineEnd);
+  write_report(error);
   finish_stop(255);
 }
 
 void break_stop() {
   discard_keys();
   last_error = kBreakText;
-  write_standard_output(error_message(kBreakText));
+  write_stop_text(error_message(kBreakText));
   finish_stop(0);
 }
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/signals.h"
+
 namespace kestrin::platform {
 namespace {
 
@@ -212,7 +214,10 @@ int create_temporary(const std::string& directory, std::string_view stem, int& h
     name += suffix;
     temporary_path = join(directory, name);
     handle = open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (handle >= 0) return 0;
+    if (handle >= 0) {
+      signals_note_temporary(temporary_path.c_str());
+      return 0;
+    }
     if (errno != EEXIST && errno != EINTR) return error_now(FileStage::opening);
   }
   return file_error_number(EEXIST, FileStage::opening);
@@ -264,6 +269,7 @@ int replace_with_temporary(int handle, const std::string& temporary_path,
     unlink(temporary_path.c_str());
     return error;
   }
+  signals_note_temporary(nullptr);
   // The new name made durable too. The file is in place by now, so a failure
   // here cannot be reported as a failed save.
   int directory = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,6 +284,7 @@ int replace_with_temporary(int handle, const std::string& temporary_path,
 void discard_temporary(int handle, const std::string& temporary_path) {
   if (handle >= 0) close(handle);
   unlink(temporary_path.c_str());
+  signals_note_temporary(nullptr);
 }
 
 int close_handle(int handle) {

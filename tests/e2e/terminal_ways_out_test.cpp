@@ -97,7 +97,8 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings())) << "cooked while stopped";
   // The shell's read gets the line only from a cooked terminal (ICRNL, ICANON).
   t.write("go\r");
-  ASSERT_TRUE(t.wait_for_text("[go]"));
+  // (Read from the bytes: the repaint may already have drawn over it.)
+  ASSERT_TRUE(eventually(t, [&] { return t.output().find("[go]") != std::string_view::npos; }));
 
   ASSERT_TRUE(eventually(t, [&] { return !same_settings(t.initial_settings(), t.settings()); }))
       << "raw again after fg";
