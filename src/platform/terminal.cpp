@@ -3,6 +3,7 @@
 #include "platform/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +180,12 @@ void note_give_back(int row, int column) {
   note_give_back_bytes(bytes);
 }
 
+// A terminal that is not the controlling one has no foreground to wait for.
+bool in_foreground() {
+  pid_t foreground = tcgetpgrp(display.fd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 // Raw mode on the settings the terminal has now.
 void take_terminal() {
   if (tcgetattr(display.fd, &display.found) != 0) return;
@@ -187,13 +194,16 @@ void take_terminal() {
   tcsetattr(display.fd, TCSANOW, &raw);
 }
 
-// After a stop: the terminal again, but only in the foreground (from the
-// background tcsetattr would stop the process with SIGTTOU; the next fg
-// continues it again). Everything is drawn anew: the shell has written over it.
+// After a stop: the terminal again, but only in the foreground. Continued
+// in the background (bg), the process stops itself with SIGTTOU, as a
+// tcsetattr there would, but with the terminal untouched: the fg that brings
+// it to the foreground continues it again (without a stop, fg would send no
+// SIGCONT). Everything is drawn anew: the shell has written over it.
 void take_terminal_again() {
   if (!display.held) return;
   if (!terminal_taken()) {
-    if (tcgetpgrp(display.fd) != getpgrp()) return;
+    if (!in_foreground()) raise(SIGTTOU);
+    if (!in_foreground()) return;  // an orphaned process group is not stopped
     take_terminal();
   }
   read_size();
