@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +36,6 @@ struct Display {
   TerminalStart start{};
   int fd = -1;
   bool held = false;  // taken at start and not given back for good: a stop takes it again
-  termios found{};    // the settings as found, or as the shell left them when continued
   ColourMode colours = ColourMode::ansi16;
   TerminalView view;
   int rows = kDisplayRows;
@@ -186,11 +184,13 @@ bool in_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
-// Raw mode on the settings the terminal has now.
+// Raw mode on the settings the terminal has now (after a stop, those the
+// shell left), which giving it back restores.
 void take_terminal() {
-  if (tcgetattr(display.fd, &display.found) != 0) return;
-  note_terminal_taken(display.fd, display.found);
-  termios raw = raw_settings(display.found);
+  termios found;
+  if (tcgetattr(display.fd, &found) != 0) return;
+  note_terminal_taken(display.fd, found);
+  termios raw = raw_settings(found);
   tcsetattr(display.fd, TCSANOW, &raw);
 }
 
