@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -116,6 +117,7 @@ void signals_note_temporary(const char* path) {
   std::size_t length = std::strlen(path);
   if (length >= sizeof noted_path) return;
   std::memcpy(noted_path, path, length + 1);
+  std::atomic_signal_fence(std::memory_order_release);  // the name before the flag
   noted = 1;
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -31,6 +32,7 @@ void note_terminal_taken(int fd, const termios& found) {
   give_back.taken = 0;
   give_back.fd = fd;
   give_back.found = found;
+  std::atomic_signal_fence(std::memory_order_release);
   give_back.taken = 1;
 }
 
@@ -39,6 +41,7 @@ void note_give_back_bytes(std::string_view bytes) {
   std::size_t length = bytes.size() < kGiveBackRoom ? bytes.size() : kGiveBackRoom;
   std::memcpy(give_back.bytes[next], bytes.data(), length);
   give_back.length[next] = length;
+  std::atomic_signal_fence(std::memory_order_release);  // the string before the switch
   give_back.current = next;
 }
 
@@ -50,6 +53,7 @@ void give_back_terminal(int when) {
   if (!give_back.taken) return;
   int saved_errno = errno;
   int which = give_back.current;
+  std::atomic_signal_fence(std::memory_order_acquire);
   const char* p = give_back.bytes[which];
   const char* end = p + give_back.length[which];
   while (p < end) {
