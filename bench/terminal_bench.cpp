@@ -171,7 +171,13 @@ int echo_child() {
   (void)start;
   int column = 1;
   terminal_present(grid, 2, column, CursorStyle::underline);
-  while (std::optional<PcKey> key = keyboard_read(true)) {
+  for (;;) {
+    std::optional<PcKey> key = keyboard_read(true);
+    if (!key) {
+      if (keyboard_gone()) break;
+      terminal_present(grid, 2, column, CursorStyle::underline);
+      continue;
+    }
     if (key->character == 'q') break;
     grid[1][column - 1] = {key->character, 0x1F};
     column = column % 80 + 1;

@@ -72,15 +72,18 @@ std::uint16_t file_group(std::string_view path) {
 // Error-stop state: non-zero while a stop is in progress.
 std::uint16_t last_error = 0;
 
-// The report line between its line ends. A redirected standard output that
-// does not take it (a full disk, a closed pipe) leaves it on standard error
-// as well, so that no failure ends in silence.
-void write_report(std::uint16_t code, const CallSite& site) {
-  std::string report = error_report(code, site);
+// The report line between its line ends, in the colours last set whatever
+// the cells it lands on showed; on the display it blanks the rest of its row,
+// so that no older text reads as part of it. A redirected standard output
+// that does not take it (a full disk, a closed pipe) leaves it on standard
+// error as well, so that no failure ends in silence.
+void write_report(const RunError& error) {
+  std::string report = error_report(error.code, error.site);
   if (!text_screen.output_redirected) {
-    write_standard_output(kLineEnd);
-    write_standard_output(report);
-    write_standard_output(kLineEnd);
+    write_stop_text(kLineEnd);
+    write_stop_text(report);
+    clear_rest_of_row();
+    write_stop_text(kLineEnd);
     return;
   }
   std::string line = std::string(kLineEnd) + report + std::string(kLineEnd);
@@ -95,18 +98,18 @@ void write_report(std::uint16_t code, const CallSite& site) {
       close_all_channels();
       break;
     } catch (const RunError& again) {
-      write_report(again.code, again.site);
+      write_report(again);
     }
   }
   if (!text_screen.input_redirected && !text_screen.output_redirected) {
-    write_standard_output(kLineEnd);
-    write_standard_output(error_message(kHitAnyKey));
+    write_stop_text(kLineEnd);
+    write_stop_text(error_message(kHitAnyKey));
     flush_display();
     platform::sleep_milliseconds(200);
     discard_keys();
     read_key(true);
     discard_keys();
-    write_standard_output(kLineEnd);
+    write_stop_text(kLineEnd);
   }
   restore_console();
   platform::stdout_flush();
@@ -147,14 +150,14 @@ std::string error_report(std::uint16_t code, const CallSite& site) {
 
 void error_stop(const RunError& error) {
   last_error = error.code;
-  write_report(error.code, error.site);
+  write_report(error);
   finish_stop(255);
 }
 
 void break_stop() {
   discard_keys();
   last_error = kBreakText;
-  write_standard_output(error_message(kBreakText));
+  write_stop_text(error_message(kBreakText));
   finish_stop(0);
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/channel.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 
 namespace kestrin {
@@ -36,6 +37,9 @@ bool in_window(int row) {
 // ---- Start-up and first use ------------------------------------------------
 
 void init_console() {
+  // Every run, also one without a terminal: a signal must still remove a
+  // save's temporary file.
+  platform::install_signal_handlers();
   platform::TerminalStart start = platform::terminal_start();
   ts = TextScreen{};
   // What the console shows at start is not known here; the terminal keeps it
@@ -279,13 +283,12 @@ void print_line(std::string_view text, CallSite) {
   display_new_line();
 }
 
-void write_standard_output(std::string_view bytes) {
-  if (ts.output_redirected) {
-    platform::stdout_write(bytes);
-    return;
-  }
+namespace {
+
+// A teletype on the grid: CR, LF with scrolling, BEL, every other code a
+// glyph; the cells keep their colours unless `recolour`.
+void write_on_grid(std::string_view bytes, bool recolour) {
   activate_screen();
-  // A teletype on the grid: the cells keep their colours, only codes change.
   for (unsigned char code : bytes) {
     switch (code) {
       case 13:
@@ -300,12 +303,40 @@ void write_standard_output(std::string_view bytes) {
       case 7:
         platform::terminal_beep();
         break;
-      default:
+      default: {
         if (ts.cursor_column > kScreenColumns) display_new_line();
-        ts.grid[ts.cursor_row - 1][ts.cursor_column - 1].code = code;
+        Cell& cell = ts.grid[ts.cursor_row - 1][ts.cursor_column - 1];
+        cell.code = code;
+        if (recolour) cell.attribute = ts.attribute;
         ++ts.cursor_column;
+      }
     }
   }
+}
+
+}  // namespace
+
+void write_standard_output(std::string_view bytes) {
+  if (ts.output_redirected) {
+    platform::stdout_write(bytes);
+    return;
+  }
+  write_on_grid(bytes, false);
+}
+
+void write_stop_text(std::string_view bytes) {
+  if (ts.output_redirected) {
+    platform::stdout_write(bytes);
+    return;
+  }
+  write_on_grid(bytes, true);
+}
+
+void clear_rest_of_row() {
+  if (ts.output_redirected) return;
+  activate_screen();
+  for (int column = ts.cursor_column; column <= kScreenColumns; ++column)
+    ts.grid[ts.cursor_row - 1][column - 1] = {32, ts.attribute};
 }
 
 // ---- Cursor and presenting ---------------------------------------------------------
@@ -370,10 +401,15 @@ std::optional<KeyPress> read_key(bool wait) {
     held_key.reset();
     return key;
   }
-  flush_display();
-  std::optional<platform::PcKey> key = platform::keyboard_read(wait);
-  if (!key) return std::nullopt;
-  return key_from_pc(key->character, key->scan);
+  // A wait that ends without a key (a resize, a continue after a stop, a
+  // dropped character to beep for) is a cue to present the grid again.
+  for (;;) {
+    flush_display();
+    std::optional<platform::PcKey> key = platform::keyboard_read(wait);
+    if (platform::keyboard_take_beeps() > 0) platform::terminal_beep();
+    if (key) return key_from_pc(key->character, key->scan);
+    if (!wait || platform::keyboard_gone()) return std::nullopt;
+  }
 }
 
 bool key_waiting() {
@@ -389,7 +425,11 @@ std::string poll_key() {
     return std::string(1, static_cast<char>(byte));
   }
   std::optional<KeyPress> key = read_key(false);
-  if (!key) return {};
+  if (!key) {
+    // A keyboard that has gone ends the run as the end of redirected input does.
+    if (platform::keyboard_gone()) end_program();
+    return {};
+  }
   if (key->edit_code == 0) return std::string(1, static_cast<char>(key->code));
   return std::string{'\0', static_cast<char>(key->code)};
 }

@@ -81,7 +81,7 @@ bool key_waiting();
 KeyPress key_from_pc(std::uint8_t character, std::uint8_t scan);
 std::string poll_key();
 // Blocks, without using the CPU, until a key is ready (it stays unread);
-// returns at once with redirected input.
+// returns at once with redirected input or a keyboard that has gone.
 void wait_for_key();
 void discard_keys();
 
@@ -97,6 +97,12 @@ void flush_display();
 // scrolling, BEL, every other code a glyph, the cells keeping their colours);
 // when standard output is redirected they are written as they are.
 void write_standard_output(std::string_view bytes);
+// The error stop's texts: the same, but on the display each cell takes the
+// current colours, so the text can be read whatever the cell showed.
+void write_stop_text(std::string_view bytes);
+// On the display, the rest of the cursor's row blank in the current colours;
+// the cursor stays. Nothing on a redirected standard output.
+void clear_rest_of_row();
 
 // Text operations.
 std::string repeat_char(int count, int code, CallSite site = CallSite::current());

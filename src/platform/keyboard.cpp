@@ -15,7 +15,7 @@
 #include <deque>
 
 #include "platform/code_page_437.h"
-#include "platform/terminal.h"
+#include "platform/key_wait.h"
 
 namespace kestrin::platform {
 
@@ -610,18 +610,13 @@ constexpr auto kEscWait = std::chrono::milliseconds(25);
 
 struct Keyboard {
   bool opened = false;
-  int fd = -1;  // the terminal on standard input, or -1: no keyboard
+  int fd = -1;  // the terminal on standard input, or -1: no keyboard (or gone)
   KeyDecoder decoder;
   std::deque<DecodedKey> keys;
   Clock::time_point last_bytes;
+  int beeps_owed = 0;  // characters dropped since keyboard_take_beeps
 };
 Keyboard keyboard;
-
-void open_keyboard() {
-  if (keyboard.opened) return;
-  keyboard.opened = true;
-  keyboard.fd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
-}
 
 void take_bytes(std::span<const std::uint8_t> bytes) {
   std::vector<DecodedKey> out;
@@ -630,28 +625,38 @@ void take_bytes(std::span<const std::uint8_t> bytes) {
   keyboard.last_bytes = Clock::now();
 }
 
+void open_keyboard() {
+  if (keyboard.opened) return;
+  keyboard.opened = true;
+  keyboard.fd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  std::vector<std::uint8_t> ahead = take_read_ahead();
+  if (!ahead.empty()) take_bytes(ahead);
+}
+
 void take_timeout() {
   std::vector<DecodedKey> out;
   decoder_timeout(keyboard.decoder, out);
   keyboard.keys.insert(keyboard.keys.end(), out.begin(), out.end());
 }
 
-// Waits up to timeout_ms (-1: for ever) for the terminal to be readable, then
-// reads what is there. True when bytes came. A terminal that is gone (end of
-// input, hang-up, read error) leaves no keyboard.
-bool read_terminal(int timeout_ms) {
-  if (keyboard.fd < 0) return false;
-  pollfd poller{keyboard.fd, POLLIN, 0};
-  int ready = poll(&poller, 1, timeout_ms);
-  if (ready <= 0) return false;  // timeout, or EINTR (a resize): the caller looks again
-  std::uint8_t buffer[512];
-  ssize_t got = read(keyboard.fd, buffer, sizeof buffer);
-  if (got > 0) {
-    take_bytes({buffer, static_cast<std::size_t>(got)});
-    return true;
+enum class Got { bytes, nothing, event };
+
+// Waits up to timeout_ms (-1: for ever) for the terminal to be readable or
+// for a display event, then reads what is there. A terminal that is gone
+// (end of input, hang-up, read error) leaves no keyboard.
+Got read_terminal(int timeout_ms) {
+  if (keyboard.fd < 0) return Got::nothing;
+  WaitOutcome outcome = wait_for_keyboard(keyboard.fd, timeout_ms);
+  if (outcome.input) {
+    std::uint8_t buffer[512];
+    ssize_t got = read(keyboard.fd, buffer, sizeof buffer);
+    if (got > 0) {
+      take_bytes({buffer, static_cast<std::size_t>(got)});
+      return Got::bytes;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) keyboard.fd = -1;
   }
-  if (got == 0 || (errno != EINTR && errno != EAGAIN)) keyboard.fd = -1;
-  return false;
+  return outcome.event ? Got::event : Got::nothing;
 }
 
 }  // namespace
@@ -663,9 +668,12 @@ std::optional<PcKey> keyboard_read(bool wait) {
       DecodedKey next = keyboard.keys.front();
       keyboard.keys.pop_front();
       if (!next.unmappable) return next.key;
-      terminal_beep();
+      ++keyboard.beeps_owed;
+      if (wait && keyboard.keys.empty()) return std::nullopt;  // the beep sounds now
     }
-    if (read_terminal(0)) continue;
+    Got got = read_terminal(0);
+    if (got == Got::bytes) continue;
+    if (got == Got::event) return std::nullopt;  // the caller presents, then asks again
     if (decoder_has_pending(keyboard.decoder)) {
       auto left = kEscWait - (Clock::now() - keyboard.last_bytes);
       if (left <= Clock::duration::zero() || keyboard.fd < 0) {
@@ -674,18 +682,28 @@ std::optional<PcKey> keyboard_read(bool wait) {
       }
       if (!wait) return std::nullopt;
       auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      read_terminal(static_cast<int>(ms));
+      if (read_terminal(static_cast<int>(ms)) == Got::event) return std::nullopt;
       continue;
     }
     if (!wait || keyboard.fd < 0) return std::nullopt;
-    terminal_refresh_if_resized();  // a resize interrupts the wait: show the grid again
-    read_terminal(-1);
+    if (read_terminal(-1) == Got::event) return std::nullopt;
   }
+}
+
+int keyboard_take_beeps() {
+  int beeps = keyboard.beeps_owed;
+  keyboard.beeps_owed = 0;
+  return beeps;
+}
+
+bool keyboard_gone() {
+  open_keyboard();
+  return keyboard.fd < 0;
 }
 
 void keyboard_discard() {
   open_keyboard();
-  while (read_terminal(0)) {
+  while (read_terminal(0) != Got::nothing) {
   }
   take_timeout();
   keyboard.keys.clear();

@@ -25,19 +25,31 @@ struct PcKey {
   friend bool operator==(PcKey, PcKey) = default;
 };
 
-// Next key from the display terminal, in the order typed. With wait, blocks
-// (without using the CPU) until a key arrives; returns nothing only when there
-// is no keyboard at all (no terminal on standard input and nothing fed).
-// Without wait, returns at once. Characters with no code page 437 form beep
-// and are dropped.
+struct DecodedKey {
+  PcKey key;
+  bool unmappable;  // a UTF-8 character with no code page 437 form: beep
+};
+
+// Next key from the terminal on standard input, in the order typed. Without
+// wait, returns at once. With wait, blocks (without using the CPU) until a
+// key arrives, and returns nothing when a display event (a resize, a continue
+// after a stop) ended the wait first: the caller presents the display and
+// asks again. A keyboard that is gone, or none at all, returns nothing at
+// once (keyboard_gone). Characters with no code page 437 form are dropped;
+// keyboard_take_beeps tells how many, for the caller to beep (a wait also
+// ends after one, so that the beep sounds at once).
 std::optional<PcKey> keyboard_read(bool wait);
+int keyboard_take_beeps();
+
+// Whether there is no keyboard: standard input is no terminal, or its
+// terminal has gone (end of input, hang-up, read error).
+bool keyboard_gone();
 
 // Drops every key already typed.
 void keyboard_discard();
 
-// Hands terminal bytes to the decoder as if the terminal had sent them (the
-// start-up position report reader uses this for keys typed meanwhile; tests
-// and fuzz targets drive the keyboard with it).
+// Hands terminal bytes to the decoder as if the terminal had sent them
+// (tests and fuzz targets drive the keyboard with it).
 void keyboard_feed(std::span<const std::uint8_t> bytes);
 
 // A key string of the terminal's own description and the PC key it is.
@@ -64,10 +76,6 @@ struct KeyDecoder {
   std::vector<std::uint8_t> pending;
   const KeyStrings* key_strings = nullptr;
   const ByteCharset* charset = nullptr;
-};
-struct DecodedKey {
-  PcKey key;
-  bool unmappable;  // a UTF-8 character with no code page 437 form: beep
 };
 void decoder_bytes_in(KeyDecoder& decoder, std::span<const std::uint8_t> bytes,
                       std::vector<DecodedKey>& out);

@@ -1,6 +1,6 @@
 // Signals that end the process: what every such way out must undo (the
-// terminal given back, a save's temporary file removed), and holding them off
-// while a file is rewritten in place.
+// terminal given back, a save's temporary file removed), the stop from
+// outside, and holding them off while a file is rewritten in place.
 #pragma once
 
 #include <signal.h>
@@ -11,6 +11,13 @@ namespace kestrin::platform {
 // that terminate or dump core, except SIGPIPE and SIGXFSZ (ignored, so that a
 // failed write is an error of the write), and SIGRTMIN..SIGRTMAX.
 sigset_t terminating_signals();
+
+// Installs, once per run and before the terminal is taken, the handlers for
+// every way out by a signal: each terminating signal removes the noted
+// temporary, gives the terminal back (when one is taken) and ends the process
+// by the same signal; SIGTSTP gives the terminal back and stops (the display
+// takes it again on the continue). SIGPIPE and SIGXFSZ are ignored.
+void install_signal_handlers();
 
 // The temporary file that a terminating signal must remove. The name is
 // copied into static storage, where a handler can reach it; nullptr forgets

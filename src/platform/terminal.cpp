@@ -1,5 +1,5 @@
 // The display: raw mode, the start-up cursor position, presenting the grid,
-// and giving the terminal back on every way out, signals included.
+// taking the terminal again after a stop, and what giving it back must undo.
 #include "platform/terminal.h"
 
 #include <poll.h>
@@ -12,107 +12,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key_wait.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_give_back.h"
 #include "platform/terminal_render.h"
 
 namespace kestrin::platform {
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// What a signal handler needs to give the terminal back: static storage,
-// touched there only with write and tcsetattr.
-
-struct SavedTerminal {
-  int fd = -1;
-  termios original;
-  volatile sig_atomic_t raw = 0;         // raw mode is on and not yet given back
-  volatile sig_atomic_t cursor_row = 1;  // where the cursor goes when given back
-  volatile sig_atomic_t cursor_column = 1;
-  volatile sig_atomic_t shape_changed = 0;  // a cursor shape was set: reset it
-};
-SavedTerminal saved;
-volatile sig_atomic_t resized = 0;
-
-char* append_text(char* out, const char* text) {
-  while (*text) *out++ = *text++;
-  return out;
-}
-char* append_decimal(char* out, int n) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0 && count < 11);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
-// Async-signal-safe. Colours reset (the content stays), autowrap back on, the
-// shape the terminal had by default, the cursor shown where it belongs, the
-// settings exactly as found.
-void give_back(int optional_actions) {
-  if (!saved.raw) return;
-  saved.raw = 0;
-  char sequence[64];
-  char* end = append_text(sequence, "\x1b[0m\x1b[?7h");
-  if (saved.shape_changed) end = append_text(end, "\x1b[0 q");
-  end = append_text(end, "\x1b[");
-  end = append_decimal(end, saved.cursor_row);
-  end = append_text(end, ";");
-  end = append_decimal(end, saved.cursor_column);
-  end = append_text(end, "H\x1b[?25h");
-  const char* p = sequence;
-  while (p < end) {
-    ssize_t wrote = write(saved.fd, p, static_cast<std::size_t>(end - p));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    p += wrote;
-  }
-  while (tcsetattr(saved.fd, optional_actions, &saved.original) < 0 && errno == EINTR) {
-  }
-}
-
-// Restores, then dies by the same signal: the handler was reset to the
-// default on entry (SA_RESETHAND), and the re-raised signal is delivered as
-// soon as the handler returns.
-void on_fatal_signal(int signal_number) {
-  int saved_errno = errno;
-  give_back(TCSANOW);
-  raise(signal_number);
-  errno = saved_errno;
-}
-
-void on_resize(int) {
-  resized = 1;
-}
-
-void give_back_at_exit() {
-  give_back(TCSADRAIN);
-}
-
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-
-void install_handlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = on_fatal_signal;
-  action.sa_flags = SA_RESETHAND;
-  for (int s : kFatalSignals) sigaction(s, &action, nullptr);
-
-  action.sa_handler = on_resize;
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &action, nullptr);
-}
 
 // ---------------------------------------------------------------------------
 // The display state of the run
@@ -124,15 +35,17 @@ struct Display {
   bool started = false;
   TerminalStart start{};
   int fd = -1;
+  bool held = false;  // taken at start and not given back for good: a stop takes it again
   ColourMode colours = ColourMode::ansi16;
   TerminalView view;
   int rows = kDisplayRows;
   int columns = kDisplayColumns;
   bool beep = false;
   std::string buffer;
-  bool presented = false;
-  int cursor_row = 1, cursor_column = 1;  // as last presented
-  CursorStyle style = CursorStyle::hidden;
+  // What giving the terminal back must undo, and where the cursor goes.
+  bool shape_changed = false;
+  int give_back_row = 1, give_back_column = 1;
+  std::string give_back;
 };
 Display display;
 
@@ -221,18 +134,84 @@ void ask_cursor_position(int read_fd, bool keyboard_is_terminal) {
     bytes.insert(bytes.end(), chunk, chunk + got);
     answered = take_position_report(bytes, row, column);
   }
-  if (keyboard_is_terminal && !bytes.empty()) keyboard_feed(bytes);
+  if (keyboard_is_terminal && !bytes.empty()) keep_read_ahead(bytes);
   if (answered) {
     display.start.cursor_row = std::clamp(row, 1, kDisplayRows);
     display.start.cursor_column = std::clamp(column, 1, kDisplayColumns);
   }
 }
 
-// Column 81, the pending wrap, shows in column 80; a small terminal holds
-// the cursor on its last row and column.
-void set_restore_position(int row, int column) {
-  saved.cursor_row = std::clamp(row, 1, std::min(display.rows, kDisplayRows));
-  saved.cursor_column = std::clamp(column, 1, std::min(display.columns, kDisplayColumns));
+char* append_decimal(char* out, int n) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < 11);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// The bytes a way out sends: colours reset (the content stays), autowrap
+// back on, the shape the terminal had by default, the cursor shown where it
+// belongs. Column 81, the pending wrap, shows in column 80; a small terminal
+// holds the cursor on its last row and column.
+void note_give_back(int row, int column) {
+  row = std::clamp(row, 1, std::min(display.rows, kDisplayRows));
+  column = std::clamp(column, 1, std::min(display.columns, kDisplayColumns));
+  bool shape_changed = display.view.shape_sent != CursorStyle::hidden || display.shape_changed;
+  if (!display.give_back.empty() && row == display.give_back_row &&
+      column == display.give_back_column && shape_changed == display.shape_changed)
+    return;
+  display.give_back_row = row;
+  display.give_back_column = column;
+  display.shape_changed = shape_changed;
+  std::string& bytes = display.give_back;
+  bytes = "\x1b[0m\x1b[?7h";
+  if (shape_changed) bytes += "\x1b[0 q";
+  char position[32] = "\x1b[";
+  char* end = append_decimal(position + 2, row);
+  *end++ = ';';
+  end = append_decimal(end, column);
+  bytes.append(position, end);
+  bytes += "H\x1b[?25h";
+  note_give_back_bytes(bytes);
+}
+
+// A terminal that is not the controlling one has no foreground to wait for.
+bool in_foreground() {
+  pid_t foreground = tcgetpgrp(display.fd);
+  return foreground < 0 || foreground == getpgrp();
+}
+
+// Raw mode on the settings the terminal has now (after a stop, those the
+// shell left), which giving it back restores.
+void take_terminal() {
+  termios found;
+  if (tcgetattr(display.fd, &found) != 0) return;
+  note_terminal_taken(display.fd, found);
+  termios raw = raw_settings(found);
+  tcsetattr(display.fd, TCSANOW, &raw);
+}
+
+// After a stop: the terminal again, but only in the foreground. Continued
+// in the background (bg), the process stops itself with SIGTTOU, as a
+// tcsetattr there would, but with the terminal untouched: the fg that brings
+// it to the foreground continues it again (without a stop, fg would send no
+// SIGCONT). Everything is drawn anew: the shell has written over it.
+void take_terminal_again() {
+  if (!display.held) return;
+  if (!terminal_taken()) {
+    if (!in_foreground()) raise(SIGTTOU);
+    if (!in_foreground()) return;  // an orphaned process group is not stopped
+    take_terminal();
+  }
+  read_size();
+  display.view = TerminalView{};
+}
+
+void give_back_at_exit() {
+  give_back_terminal(TCSADRAIN);
 }
 
 bool is_truecolor(const char* colorterm) {
@@ -247,11 +226,6 @@ TerminalStart terminal_start() {
   if (display.started) return display.start;
   display.started = true;
 
-  // Failed writes (a closed pipe, a file over its size limit) are errors of
-  // the write, not the end of the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-
   TerminalStart& start = display.start;
   start.stdin_is_terminal = isatty(STDIN_FILENO) == 1;
   start.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
@@ -261,58 +235,49 @@ TerminalStart terminal_start() {
                : start.stdin_is_terminal ? STDIN_FILENO
                                          : -1;
   start.has_display = false;
-  if (display.fd < 0 || tcgetattr(display.fd, &saved.original) != 0) {
+  termios found;
+  if (display.fd < 0 || tcgetattr(display.fd, &found) != 0) {
     display.fd = -1;
     return start;
   }
   start.has_display = true;
-  saved.fd = display.fd;
-  install_handlers();
+  key_wait_start();
   std::atexit(give_back_at_exit);
-  termios raw = raw_settings(saved.original);
-  saved.raw = 1;
-  tcsetattr(display.fd, TCSANOW, &raw);
+  read_size();
+  note_give_back(1, 1);
+  display.held = true;
+  take_terminal();
   display.colours =
       is_truecolor(std::getenv("COLORTERM")) ? ColourMode::truecolor : ColourMode::ansi16;
-  read_size();
   ask_cursor_position(start.stdin_is_terminal ? STDIN_FILENO : display.fd, start.stdin_is_terminal);
-  saved.cursor_row = start.cursor_row;
-  saved.cursor_column = start.cursor_column;
+  note_give_back(start.cursor_row, start.cursor_column);
   return start;
 }
 
 void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
                       CursorStyle style) {
-  if (display.fd < 0 || !saved.raw) {
+  if (display.fd >= 0) {
+    TerminalEvents events = take_terminal_events();
+    if (events.continued) {
+      take_terminal_again();
+    } else if (events.resized) {
+      read_size();
+      display.view.cells_known = false;
+    }
+  }
+  if (display.fd < 0 || !terminal_taken()) {
     display.beep = false;
     return;
   }
-  if (resized) {
-    resized = 0;
-    read_size();
-    display.view.cells_known = false;
-  }
-  display.presented = true;
-  display.cursor_row = cursor_row;
-  display.cursor_column = cursor_column;
-  display.style = style;
   display.buffer.clear();
   render(display.view, grid, cursor_row, cursor_column, style, display.beep,
          {display.rows, display.columns, display.colours}, display.buffer);
   display.beep = false;
-  if (display.view.shape_sent != CursorStyle::hidden) saved.shape_changed = 1;
   // Where the cursor goes if the terminal has to be given back in a hurry.
-  set_restore_position(cursor_row, cursor_column);
+  note_give_back(cursor_row, cursor_column);
   if (display.buffer.empty()) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();  // keep bytes in the order written
   write_all(display.fd, display.buffer);
-}
-
-void terminal_refresh_if_resized() {
-  if (!resized || !display.presented || display.fd < 0 || !saved.raw) return;
-  static DisplayGrid last;
-  std::memcpy(last, display.view.cells, sizeof last);
-  terminal_present(last, display.cursor_row, display.cursor_column, display.style);
 }
 
 void terminal_beep() {
@@ -320,10 +285,11 @@ void terminal_beep() {
 }
 
 void terminal_restore(int cursor_row, int cursor_column) {
-  if (display.fd < 0 || !saved.raw) return;
+  display.held = false;
+  if (display.fd < 0 || !terminal_taken()) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();
-  set_restore_position(cursor_row, cursor_column);
-  give_back(TCSADRAIN);
+  note_give_back(cursor_row, cursor_column);
+  give_back_terminal(TCSADRAIN);
 }
 
 }  // namespace kestrin::platform

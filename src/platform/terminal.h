@@ -34,20 +34,20 @@ struct TerminalStart {
 
 // Takes the terminal over: raw mode (no echo, no canonical mode, no signal
 // keys, no flow control, no output processing), asks the cursor position,
-// installs the handlers that restore the terminal on every way out. The
-// screen is neither cleared nor switched to the alternate screen. Keys typed
-// while waiting for the position report are kept for keyboard_read.
+// and notes for the signal handlers (install_signal_handlers, first) what
+// giving it back must undo. The screen is neither cleared nor switched to the
+// alternate screen. Keys typed while waiting for the position report are
+// kept for the keyboard.
 TerminalStart terminal_start();
 
 // Brings the terminal up to date with the grid: only cells that differ from
 // what the terminal shows are sent, in one write. Also places and shapes the
-// cursor, sends pending beeps, and repaints everything after a resize.
+// cursor and sends pending beeps. After a resize it draws everything again;
+// after a continue from a stop it first takes the terminal again, once the
+// process is in the foreground. Callers present before every keyboard wait,
+// and again when a wait ends without a key.
 void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
                       CursorStyle style);
-
-// Draws the grid last presented again if the terminal changed its size
-// meanwhile; the keyboard calls it while it waits for a key.
-void terminal_refresh_if_resized();
 
 // The beep; it sounds at the next terminal_present.
 void terminal_beep();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "support/pty_terminal.h"
@@ -26,6 +27,9 @@ constexpr Rgb kBlue{0x00, 0x00, 0xAA}, kWhite{0xAA, 0xAA, 0xAA}, kBrightWhite{0x
 
 bool same(const CellColour& c, Rgb rgb) {
   return c.red == rgb.red && c.green == rgb.green && c.blue == rgb.blue;
+}
+bool same(const CellColour& a, const CellColour& b) {
+  return same(a, Rgb{b.red, b.green, b.blue});
 }
 
 class Session : public ::testing::Test {
@@ -251,6 +255,72 @@ TEST_F(Session, ArithmeticFaultReportsAndWaitsForAKey) {
   EXPECT_EQ(t->exit_code(), 255);
   EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
   EXPECT_TRUE(same_settings(t->initial_settings(), t->settings()));
+}
+
+// The stop writes its texts in the colours last set, whatever colours the
+// cells they land on had; the report line blanks the rest of its row.
+TEST_F(Session, StopTextsCanBeReadWhereverTheStopHappens) {
+  struct Case {
+    const char* where;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"screen 1, Ctrl-C", {"*Break*", "Hit any key to return to system"}},
+      {"screen 2, Ctrl-C", {"*Break*", "Hit any key to return to system"}},
+      {"screen 4, division by zero",
+       {"Division by zero in module KESTRINE at address ", "Hit any key to return to system"}},
+      {"menu, failed save",
+       {"Path not found in module KESTRINE at address ", "Hit any key to return to system"}},
+  };
+  const auto& a = example_answers();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    start();
+    std::string where = c.where;
+    if (where == "screen 1, Ctrl-C") {
+      t->write("abc\x03");
+    } else if (where == "screen 2, Ctrl-C") {
+      type_answers(2);
+      ASSERT_TRUE(t->wait_for_text("Max DC Plate Voltage"));
+      t->write("12\x03");
+    } else if (where == "screen 4, division by zero") {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        type_line(i == 10 ? ".125,.125,.375,.5,.625,.75,.875,1" : a[i]);
+    } else {
+      type_line("NOSUCH\\X");
+      for (std::size_t i = 1; i < a.size(); ++i) type_line(a[i]);
+      ASSERT_TRUE(t->wait_for_text("Select Entry"));
+      t->write("s");
+    }
+    ASSERT_TRUE(t->wait_for_text("Hit any key to return to system"));
+    t->pump(400ms);  // past the pause before the key wait
+    for (const std::string& text : c.texts) {
+      int row = 1;
+      while (row <= 25 && screen().row_text(row).find(text) == std::string::npos) ++row;
+      ASSERT_LE(row, 25) << text;
+      std::string shown = screen().row_text(row);
+      int first = static_cast<int>(shown.find(text)) + 1;
+      bool report = text.find(" in module ") != std::string::npos;
+      // The report runs to the end of what the row shows: nothing older stands behind it.
+      int last =
+          report ? static_cast<int>(shown.size()) : first + static_cast<int>(text.size()) - 1;
+      if (report) {
+        EXPECT_EQ(shown.size(), text.size() + 9) << shown;
+      }
+      for (int column = first; column <= last; ++column) {
+        ScreenCell cell = screen().cell(row, column);
+        EXPECT_FALSE(same(cell.foreground, cell.background))
+            << "\"" << text << "\" at row " << row << " column " << column;
+      }
+      if (report) {
+        for (int column = last + 1; column <= 80; ++column)
+          EXPECT_TRUE(
+              same(screen().cell(row, column).background, screen().cell(row, first).background))
+              << "the rest of the report's row, column " << column;
+      }
+    }
+    t->write(" ");
+    ASSERT_TRUE(t->wait_for_exit());
+  }
 }
 
 TEST_F(Session, DeviceNamesShowTheRecordsOnTheScreen) {

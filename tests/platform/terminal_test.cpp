@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "support/pty_terminal.h"
 
 namespace kestrin::platform {
@@ -40,6 +41,7 @@ int run_child(std::string_view mode) {
   setrlimit(RLIMIT_CORE, &no_core);
   for (auto& row : child_grid)
     for (DisplayCell& cell : row) cell = {' ', 7};
+  install_signal_handlers();
   TerminalStart start = terminal_start();
   put_text(1, "start " + std::to_string(start.cursor_row) + "," +
                   std::to_string(start.cursor_column) +
@@ -56,7 +58,14 @@ int run_child(std::string_view mode) {
            (start.stdout_is_terminal ? 4 : 0) | (no_keyboard ? 8 : 0);
   }
   std::string typed;
-  while (std::optional<PcKey> key = keyboard_read(true)) {
+  for (;;) {
+    std::optional<PcKey> key = keyboard_read(true);
+    if (keyboard_take_beeps() > 0) terminal_beep();
+    if (!key) {
+      if (keyboard_gone()) break;
+      terminal_present(child_grid, 3, 1, CursorStyle::underline);  // a resize, a continue
+      continue;
+    }
     if (key->character == 'q') break;
     if (key->character == 'b') terminal_beep();
     put_text(2, "key " + std::to_string(key->character) + " " + std::to_string(key->scan));

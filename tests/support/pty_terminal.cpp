@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -191,6 +192,9 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, opti
     throw std::runtime_error(message);
   }
   tcgetattr(slave, &initial_settings_);
+  char slave_name[256] = "";
+  if (!options.controlling_terminal && ttyname_r(slave, slave_name, sizeof slave_name) != 0)
+    throw std::runtime_error("ttyname_r failed");
   pid_ = fork();
   if (pid_ < 0) {
     std::string message = "fork: ";
@@ -199,12 +203,26 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, opti
   }
   if (pid_ == 0) {
     close(master_);
-    if (login_tty(slave) != 0) _exit(125);
+    if (options.controlling_terminal) {
+      if (login_tty(slave) != 0) _exit(125);
+    } else {
+      close(slave);
+      setsid();
+      int terminal = open(slave_name, O_RDWR | O_NOCTTY);
+      if (terminal < 0) _exit(125);
+      for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
+      if (terminal > 2) close(terminal);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(slave);
+  // A slave opened by name only after the fork: until then the parent's
+  // keeps the master from reading the end of the terminal.
+  if (options.controlling_terminal)
+    close(slave);
+  else
+    slave_ = slave;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -214,6 +232,7 @@ PtyTerminal::~PtyTerminal() {
     waitpid(pid_, &status_, 0);
   }
   if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
 }
 
 void PtyTerminal::write(std::string_view bytes) {
@@ -230,7 +249,12 @@ void PtyTerminal::write(std::string_view bytes) {
 
 void PtyTerminal::reap() {
   if (exited_ || pid_ <= 0) return;
-  if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+  rusage usage{};
+  if (wait4(pid_, &status_, WNOHANG, &usage) == pid_) {
+    exited_ = true;
+    cpu_seconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
 }
 
 bool PtyTerminal::pump(std::chrono::milliseconds timeout) {
@@ -252,9 +276,15 @@ bool PtyTerminal::pump(std::chrono::milliseconds timeout) {
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) eof_ = true;  // EIO: all closed
     reap();
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (got_any || left <= 0 || eof_) return got_any;
+    if (got_any || left <= 0 || (eof_ && exited_)) return got_any;
+    int nap = static_cast<int>(left < 20 ? left : 20);  // wake to reap a quiet exit
+    if (eof_) {  // nothing more to read: only the exit to wait for
+      poll(nullptr, 0, nap);
+      reap();
+      return got_any;
+    }
     pollfd poller{master_, POLLIN, 0};
-    poll(&poller, 1, static_cast<int>(left < 20 ? left : 20));  // wake to reap a quiet exit
+    poll(&poller, 1, nap);
   }
 }
 
@@ -291,6 +321,12 @@ void PtyTerminal::resize(int rows, int columns) {
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);
   screen_.resize(rows, columns);
+}
+
+void PtyTerminal::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  eof_ = true;
 }
 
 int PtyTerminal::exit_code() const {

@@ -76,6 +76,10 @@ struct PtyOptions {
   std::string directory;  // empty: the current one
   int rows = 25;
   int columns = 80;
+  // false: the program runs in a session of its own and opens the pty with
+  // O_NOCTTY, so the pty is its standard streams but not its controlling
+  // terminal (a closed master then sends it no SIGHUP).
+  bool controlling_terminal = true;
 };
 
 // The program, started with forkpty. The destructor kills it if it still runs.
@@ -101,6 +105,8 @@ class PtyTerminal {
   bool wait_for_exit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   // Changes the window size; the kernel sends SIGWINCH to the program.
   void resize(int rows, int columns);
+  // Closes the master side: the terminal goes away under the program.
+  void hang_up();
 
   const VirtualTerminal& screen() const { return screen_; }
   pid_t pid() const { return pid_; }
@@ -109,6 +115,8 @@ class PtyTerminal {
   int exit_code() const;
   // The signal that ended the program, or 0.
   int exit_signal() const;
+  // The CPU time (user and system) the program used, once it has exited.
+  double cpu_seconds() const { return cpu_seconds_; }
   // The terminal's settings before the program ran and now.
   const termios& initial_settings() const { return initial_settings_; }
   termios settings() const;
@@ -118,10 +126,12 @@ class PtyTerminal {
  private:
   void reap();
   int master_ = -1;
+  int slave_ = -1;  // kept open when the program opens the slave itself
   pid_t pid_ = -1;
   bool exited_ = false;
   bool eof_ = false;
   int status_ = 0;
+  double cpu_seconds_ = 0;
   termios initial_settings_{};
   std::size_t bytes_written_ = 0;
   std::string output_;
