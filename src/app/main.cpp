@@ -9,7 +9,6 @@
 #include "app/tube_record.h"
 #include "console/error_stop.h"
 #include "console/text_screen.h"
-#include "platform/standard_streams.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ int handle_arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kestrin::platform::open_closed_standard_streams();
+  kestrin::claim_standard_streams();
   if (argc > 1) return handle_arguments(argc, argv);
   kestrin::init_console();
   try {

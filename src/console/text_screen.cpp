@@ -36,6 +36,10 @@ bool in_window(int row) {
 
 // ---- Start-up and first use ------------------------------------------------
 
+void claim_standard_streams() {
+  platform::open_closed_standard_streams();
+}
+
 void init_console() {
   // Every run, also one without a terminal: a signal must still remove a
   // save's temporary file.

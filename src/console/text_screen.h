@@ -49,6 +49,11 @@ struct TextScreen {
 };
 extern TextScreen text_screen;
 
+// The run's very first step, before init_console and before any argument is
+// looked at: a closed standard stream is opened on the null device, so that
+// no file opened later can be taken for standard input, output or error.
+void claim_standard_streams();
+
 // Start-up, before the program's first statement.
 void init_console();
 
