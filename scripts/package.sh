@@ -49,6 +49,20 @@ adds_only() {
   ! grep -qE '^(Inst [^ ]+ \[|Remv )' <<<"$plan"
 }
 
+# The Build-Depends for a host architecture and profiles, one a line, the
+# first of each set of alternatives, with their architecture qualifier.
+host_build_deps() {
+  perl -MDpkg::Control::Info -MDpkg::Deps -e '
+    my $source = Dpkg::Control::Info->new("debian/control")->get_source();
+    my $deps = deps_parse($source->{"Build-Depends"}, build_dep => 1,
+        reduce_restrictions => 1, host_arch => $ARGV[0],
+        build_profiles => [split /,/, $ARGV[1] // ""]);
+    foreach my $dep ($deps->get_deps()) {
+      my ($first) = $dep->isa("Dpkg::Deps::OR") ? $dep->get_deps() : ($dep);
+      print $first->{package}, defined $first->{archqual} ? ":$first->{archqual}" : "", "\n";
+    }' "$1" "$2"
+}
+
 # One version: CMake's project version is the source of it.
 version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 changelog_version=$(dpkg-parsechangelog -S Version)
@@ -101,24 +115,39 @@ else
     # Each dependency that installs without changing the machine's packages
     # is installed; the rest are listed and the build goes on without the
     # dependency check (-d). The cross toolchain stands in for
-    # build-essential, and libtinfo6 for libncurses-dev: the build links the
-    # terminfo library by its soname and takes the build machine's headers,
-    # which are the same for every architecture.
-    unmet=$(dpkg-checkbuilddeps -a "$host_arch" -P "$profile_list" 2>&1 |
-      sed -n 's/.*Unmet build dependencies: //p' | sed -E 's/\([^)]*\)//g; s/<[^>]*>//g')
-    for dep in $unmet; do
-      [ "$dep" != "|" ] || continue
-      case "$dep" in
-        build-essential:*) continue ;;
-        libncurses-dev:*) dep="libtinfo6:$host_arch" ;;
-      esac
-      if adds_only install --no-install-recommends "$dep"; then
-        install_missing "$dep"
+    # crossbuild-essential, and libtinfo6 for libncurses-dev: the build links
+    # the terminfo library by its soname and takes the build machine's
+    # headers, which are the same for every architecture.
+    not_checked=()
+    dpkg-query -W -f='${Status}' "crossbuild-essential-$host_arch" 2>/dev/null |
+      grep -q 'install ok installed' ||
+      not_checked+=("crossbuild-essential-$host_arch (g++-$triplet instead)")
+    while read -r dep; do
+      name=${dep%%:*}
+      [ "$name" != debhelper-compat ] || continue
+      multi_arch=$(apt-cache show "$name:$build_arch" 2>/dev/null |
+        awk '/^Multi-Arch:/ { print $2; exit }' || true)
+      if [ "$dep" = "$name:native" ] || [ "$multi_arch" = foreign ]; then
+        target=$name
+      else
+        target="$name:$host_arch"
       fi
-    done
-    still=$(dpkg-checkbuilddeps -a "$host_arch" -P "$profile_list" 2>&1 |
-      sed -n 's/.*Unmet build dependencies: //p' || true)
-    say "build dependencies not checked for $host_arch (they would change this machine's packages): ${still:-none}"
+      if [ "$name" = libncurses-dev ]; then
+        not_checked+=("$target (libtinfo6:$host_arch instead)")
+        target="libtinfo6:$host_arch"
+      fi
+      if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -q 'install ok installed'; then
+        continue
+      fi
+      if adds_only install --no-install-recommends "$target"; then
+        install_missing "$target"
+      else
+        not_checked+=("$target")
+      fi
+    done < <(host_build_deps "$host_arch" "$profile_list")
+    say "build dependencies not checked for $host_arch (installing them would change" \
+      "this machine's own packages):"
+    printf '  %s\n' "${not_checked[@]}" >&2
     buildpackage_flags+=(-d)
   fi
   buildpackage_flags+=(-a "$host_arch")
