@@ -39,6 +39,7 @@ install_missing() {
   done
   if ((${#missing[@]})); then
     say "installing ${missing[*]}"
+    if [ -z "${apt_updated:-}" ]; then apt_get update -qq; apt_updated=1; fi
     apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
@@ -63,6 +64,8 @@ host_build_deps() {
     }' "$1" "$2"
 }
 
+install_missing debhelper devscripts dpkg-dev lintian mandoc man-db
+
 # One version: CMake's project version is the source of it.
 version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 changelog_version=$(dpkg-parsechangelog -S Version)
@@ -83,7 +86,6 @@ grep -qw nocheck <<<"$DEB_BUILD_OPTIONS" && profiles+=(nocheck)
 [ "$host_arch" = "$build_arch" ] || profiles+=(cross)
 profile_list=$(IFS=,; echo "${profiles[*]}")
 
-install_missing debhelper devscripts dpkg-dev lintian mandoc man-db
 buildpackage_flags=(-b -us -uc)
 [ -z "$profile_list" ] || buildpackage_flags+=("-P$profile_list")
 build_dep_flags=()
@@ -99,10 +101,12 @@ else
   # Its C library must be the build machine's version, or apt upgrades the
   # machine's own packages to pair them.
   triplet=$(dpkg-architecture -a "$host_arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)
-  if ! dpkg --print-foreign-architectures | grep -qx "$host_arch"; then
+  foreign=$(dpkg --print-foreign-architectures)
+  if ! grep -qx "$host_arch" <<<"$foreign"; then
     as_root dpkg --add-architecture "$host_arch"
   fi
   apt_get update -qq
+  apt_updated=1
   libc_version=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
   install_missing "g++-$triplet" qemu-user
   if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -q 'install ok installed'; then
