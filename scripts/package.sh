@@ -31,15 +31,24 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 apt_get() {
   DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=900 "$@"
 }
+# apt's list lock has no timeout of its own: wait for another update.
+apt_update() {
+  local tries=0
+  until apt_get update -qq; do
+    ((++tries < 60)) || return 1
+    sleep 5
+  done
+  apt_updated=1
+}
 # Installs the packages that are not installed yet.
 install_missing() {
   local missing=() p
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' || missing+=("$p")
   done
   if ((${#missing[@]})); then
     say "installing ${missing[*]}"
-    if [ -z "${apt_updated:-}" ]; then apt_get update -qq; apt_updated=1; fi
+    [ -n "${apt_updated:-}" ] || apt_update
     apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
@@ -105,11 +114,10 @@ else
   if ! grep -qx "$host_arch" <<<"$foreign"; then
     as_root dpkg --add-architecture "$host_arch"
   fi
-  apt_get update -qq
-  apt_updated=1
+  apt_update
   libc_version=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
   install_missing "g++-$triplet" qemu-user
-  if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
     apt_get install -y -qq --no-install-recommends "libc6:$host_arch=$libc_version" >/dev/null
   fi
   if adds_only build-dep -a "$host_arch" "${build_dep_flags[@]}" ./; then
@@ -124,7 +132,7 @@ else
     # headers, which are the same for every architecture.
     not_checked=()
     dpkg-query -W -f='${Status}' "crossbuild-essential-$host_arch" 2>/dev/null |
-      grep -q 'install ok installed' ||
+      grep -qE 'install ok (installed|triggers-)' ||
       not_checked+=("crossbuild-essential-$host_arch (g++-$triplet instead)")
     while read -r dep; do
       name=${dep%%:*}
@@ -140,7 +148,7 @@ else
         not_checked+=("$target (libtinfo6:$host_arch instead)")
         target="libtinfo6:$host_arch"
       fi
-      if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -q 'install ok installed'; then
+      if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
         continue
       fi
       if adds_only install --no-install-recommends "$target"; then
