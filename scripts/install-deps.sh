@@ -12,6 +12,7 @@ packages=(
   libncurses-dev
   ncurses-term
   locales
+  mandoc
   "$@"
 )
 missing=()

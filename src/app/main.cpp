@@ -26,7 +26,7 @@ int handle_arguments(int argc, char** argv) {
         "full-screen forms, derives its curve table and writes NAME.TUB in the\n"
         "current directory when S is pressed in the menu (N: next tube, E: exit).\n"
         "It needs a terminal of at least 80 columns and 25 rows. Ctrl-C while a\n"
-        "line is typed stops the program.\n"
+        "line is typed stops the program. The manual page kestrin(1) tells more.\n"
         "\n"
         "  --check FILE...         show what tube data files hold and warn about\n"
         "                          values that look mistyped; exit status 1 when\n"

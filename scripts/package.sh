@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the Debian binary package into dist/ and runs lintian on it and on
+# the source package.
+#
+#   scripts/package.sh [--arch ARCH] [-j JOBS]
+#
+# --arch cross-builds for another Debian architecture (arm64 is the one
+# prepared) with Debian's cross toolchain and multiarch libraries. The build
+# uses JOBS cores (default: nproc, which follows taskset). DEB_BUILD_OPTIONS
+# from the environment is passed on; with nocheck the tests are not built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+build_arch=$(dpkg --print-architecture)
+host_arch=$build_arch
+jobs=$(nproc)
+while (($#)); do
+  case "$1" in
+    --arch) host_arch=${2:?--arch needs an architecture}; shift 2 ;;
+    -j) jobs=${2:?-j needs a number}; shift 2 ;;
+    -j*) jobs=${1#-j}; shift ;;
+    *) echo "usage: $0 [--arch ARCH] [-j JOBS]" >&2; exit 2 ;;
+  esac
+done
+
+say() { echo "package: $*" >&2; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# Other builds on the machine may hold the dpkg lock for a while.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=900 "$@"
+}
+# apt's list lock has no timeout of its own: wait for another update.
+apt_update() {
+  local tries=0
+  until apt_get update -qq; do
+    ((++tries < 60)) || return 1
+    sleep 5
+  done
+  apt_updated=1
+}
+# Installs the packages that are not installed yet.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    say "installing ${missing[*]}"
+    [ -n "${apt_updated:-}" ] || apt_update
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+# True when installing would add packages only, never upgrade or remove one.
+adds_only() {
+  local plan
+  plan=$(apt-get -s -o Debug::NoLocking=1 "$@" 2>&1) || return 1
+  ! grep -qE '^(Inst [^ ]+ \[|Remv )' <<<"$plan"
+}
+
+# The Build-Depends for a host architecture and profiles, one a line, the
+# first of each set of alternatives, with their architecture qualifier.
+host_build_deps() {
+  perl -MDpkg::Control::Info -MDpkg::Deps -e '
+    my $source = Dpkg::Control::Info->new("debian/control")->get_source();
+    my $deps = deps_parse($source->{"Build-Depends"}, build_dep => 1,
+        reduce_restrictions => 1, host_arch => $ARGV[0],
+        build_profiles => [split /,/, $ARGV[1] // ""]);
+    foreach my $dep ($deps->get_deps()) {
+      my ($first) = $dep->isa("Dpkg::Deps::OR") ? $dep->get_deps() : ($dep);
+      print $first->{package}, defined $first->{archqual} ? ":$first->{archqual}" : "", "\n";
+    }' "$1" "$2"
+}
+
+install_missing debhelper devscripts dpkg-dev lintian mandoc man-db
+
+# One version: CMake's project version is the source of it.
+version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+changelog_version=$(dpkg-parsechangelog -S Version)
+if [ -z "$version" ] || [ "$version" != "$changelog_version" ]; then
+  say "CMakeLists.txt has version '$version', debian/changelog '$changelog_version'"
+  exit 1
+fi
+
+# nocheck in DEB_BUILD_OPTIONS also drops the test-only build dependencies.
+options=()
+for option in ${DEB_BUILD_OPTIONS:-}; do
+  case "$option" in parallel=*) ;; *) options+=("$option") ;; esac
+done
+options+=("parallel=$jobs")
+export DEB_BUILD_OPTIONS="${options[*]}"
+profiles=()
+grep -qw nocheck <<<"$DEB_BUILD_OPTIONS" && profiles+=(nocheck)
+[ "$host_arch" = "$build_arch" ] || profiles+=(cross)
+profile_list=$(IFS=,; echo "${profiles[*]}")
+
+buildpackage_flags=(-b -us -uc)
+[ -z "$profile_list" ] || buildpackage_flags+=("-P$profile_list")
+build_dep_flags=()
+[ -z "$profile_list" ] || build_dep_flags+=(-P "$profile_list")
+
+if [ "$host_arch" = "$build_arch" ]; then
+  if ! dpkg-checkbuilddeps ${profile_list:+-P"$profile_list"} >/dev/null 2>&1; then
+    say "installing the build dependencies"
+    apt_get build-dep -y -qq "${build_dep_flags[@]}" ./ >/dev/null
+  fi
+else
+  # Cross build: the foreign architecture's libraries come from multiarch.
+  # Its C library must be the build machine's version, or apt upgrades the
+  # machine's own packages to pair them.
+  triplet=$(dpkg-architecture -a "$host_arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)
+  foreign=$(dpkg --print-foreign-architectures)
+  if ! grep -qx "$host_arch" <<<"$foreign"; then
+    as_root dpkg --add-architecture "$host_arch"
+  fi
+  apt_update
+  libc_version=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
+  install_missing "g++-$triplet" qemu-user
+  if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
+    apt_get install -y -qq --no-install-recommends "libc6:$host_arch=$libc_version" >/dev/null
+  fi
+  if adds_only build-dep -a "$host_arch" "${build_dep_flags[@]}" ./; then
+    say "installing the build dependencies for $host_arch"
+    apt_get build-dep -y -qq -a "$host_arch" "${build_dep_flags[@]}" ./ >/dev/null
+  else
+    # Each dependency that installs without changing the machine's packages
+    # is installed; the rest are listed and the build goes on without the
+    # dependency check (-d). The cross toolchain stands in for
+    # crossbuild-essential, and libtinfo6 for libncurses-dev: the build links
+    # the terminfo library by its soname and takes the build machine's
+    # headers, which are the same for every architecture.
+    not_checked=()
+    dpkg-query -W -f='${Status}' "crossbuild-essential-$host_arch" 2>/dev/null |
+      grep -qE 'install ok (installed|triggers-)' ||
+      not_checked+=("crossbuild-essential-$host_arch (g++-$triplet instead)")
+    while read -r dep; do
+      name=${dep%%:*}
+      [ "$name" != debhelper-compat ] || continue
+      multi_arch=$(apt-cache show "$name:$build_arch" 2>/dev/null |
+        awk '/^Multi-Arch:/ { print $2; exit }' || true)
+      if [ "$dep" = "$name:native" ] || [ "$multi_arch" = foreign ]; then
+        target=$name
+      else
+        target="$name:$host_arch"
+      fi
+      if [ "$name" = libncurses-dev ]; then
+        not_checked+=("$target (libtinfo6:$host_arch instead)")
+        target="libtinfo6:$host_arch"
+      fi
+      if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
+        continue
+      fi
+      if adds_only install --no-install-recommends "$target"; then
+        install_missing "$target"
+      else
+        not_checked+=("$target")
+      fi
+    done < <(host_build_deps "$host_arch" "$profile_list")
+    say "build dependencies not checked for $host_arch (installing them would change" \
+      "this machine's own packages):"
+    printf '  %s\n' "${not_checked[@]}" >&2
+    buildpackage_flags+=(-d)
+  fi
+  buildpackage_flags+=(-a "$host_arch")
+fi
+
+# Build from a copy of the tree, so that dpkg-buildpackage's output (written
+# beside the source directory) and debhelper's files stay out of the tree.
+work="$root/build/package-$host_arch"
+stage="$work/kestrin-$version"
+rm -rf "$work"
+mkdir -p "$stage"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | tar -cf - --null -T - | tar -C "$stage" -xf -
+else
+  tar -cf - --exclude=./build\* --exclude=./dist --exclude=./.git . | tar -C "$stage" -xf -
+fi
+
+say "source package"
+(cd "$work" && dpkg-source -b "kestrin-$version" >/dev/null)
+
+say "building for $host_arch with DEB_BUILD_OPTIONS='$DEB_BUILD_OPTIONS'" \
+  "${profile_list:+(profiles $profile_list)}; log in ${work#"$root"/}/build.log"
+start=$SECONDS
+if ! (cd "$stage" && dpkg-buildpackage "${buildpackage_flags[@]}") >"$work/build.log" 2>&1; then
+  tail -n 60 "$work/build.log" >&2
+  say "dpkg-buildpackage failed; the whole log is ${work#"$root"/}/build.log"
+  exit 1
+fi
+say "built in $((SECONDS - start)) s"
+
+mkdir -p dist
+changes="kestrin_${version}_${host_arch}.changes"
+for f in "$work"/*.deb "$work"/*.ddeb "$work"/*.buildinfo "$work/$changes"; do
+  [ -e "$f" ] && mv -f "$f" dist/
+done
+deb="dist/kestrin_${version}_${host_arch}.deb"
+[ -f "$deb" ] || { say "no $deb was made"; exit 1; }
+
+# The package, the program and its manual page carry the one version.
+unpacked="$work/unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { say "the package's version is not $version"; exit 1; }
+if [ "$host_arch" = "$build_arch" ]; then
+  reported=$("$unpacked/usr/bin/kestrin" --version)
+  [ "$reported" = "kestrin $version" ] || { say "kestrin --version says '$reported'"; exit 1; }
+fi
+sh tests/package/manual_page_lint.sh "$unpacked/usr/share/man/man1/kestrin.1.gz" >/dev/null
+
+say "lintian"
+lintian --fail-on error,warning --display-info \
+  "dist/$changes" "$work/kestrin_${version}.dsc" || lintian_status=$?
+lintian_status=${lintian_status:-0}
+if [ "$lintian_status" -ne 0 ]; then
+  say "lintian found errors or warnings"
+  exit "$lintian_status"
+fi
+say "done: $deb"
