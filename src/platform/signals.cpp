@@ -12,8 +12,8 @@ namespace {
 
 // Linux's default-Term and default-Core signals below 32 (signal(7)).
 constexpr int kTerminating[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -47,7 +47,7 @@ void signals_note_temporary(const char* path) {
 }
 
 void signals_remove_noted_temporary() {
-  if (!noted) return;
+  if (noted == 0) return;
   noted = 0;
   unlink(noted_path);
 }

@@ -41,7 +41,7 @@ SavedTerminal saved;
 volatile sig_atomic_t resized = 0;
 
 char* append_text(char* out, const char* text) {
-  while (*text) *out++ = *text++;
+  while (*text != '\0') *out++ = *text++;
   return out;
 }
 char* append_decimal(char* out, int n) {
@@ -59,11 +59,11 @@ char* append_decimal(char* out, int n) {
 // shape the terminal had by default, the cursor shown where it belongs, the
 // settings exactly as found.
 void give_back(int optional_actions) {
-  if (!saved.raw) return;
+  if (saved.raw == 0) return;
   saved.raw = 0;
   char sequence[64];
   char* end = append_text(sequence, "\x1b[0m\x1b[?7h");
-  if (saved.shape_changed) end = append_text(end, "\x1b[0 q");
+  if (saved.shape_changed != 0) end = append_text(end, "\x1b[0 q");
   end = append_text(end, "\x1b[");
   end = append_decimal(end, saved.cursor_row);
   end = append_text(end, ";");
@@ -106,7 +106,7 @@ void install_handlers() {
   std::memset(&action, 0, sizeof action);
   sigemptyset(&action.sa_mask);
   action.sa_handler = on_fatal_signal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // a flag bit; glibc spells it unsigned
   for (int s : kFatalSignals) sigaction(s, &action, nullptr);
 
   action.sa_handler = on_resize;
@@ -213,7 +213,7 @@ void ask_cursor_position(int read_fd, bool keyboard_is_terminal) {
     pollfd poller{read_fd, POLLIN, 0};
     int ready = poll(&poller, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(poller.revents & POLLIN)) break;
+    if (ready <= 0 || (poller.revents & POLLIN) == 0) break;
     std::uint8_t chunk[256];
     ssize_t got = read(read_fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
@@ -283,11 +283,11 @@ TerminalStart terminal_start() {
 
 void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
                       CursorStyle style) {
-  if (display.fd < 0 || !saved.raw) {
+  if (display.fd < 0 || saved.raw == 0) {
     display.beep = false;
     return;
   }
-  if (resized) {
+  if (resized != 0) {
     resized = 0;
     read_size();
     display.view.cells_known = false;
@@ -309,7 +309,7 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
 }
 
 void terminal_refresh_if_resized() {
-  if (!resized || !display.presented || display.fd < 0 || !saved.raw) return;
+  if (resized == 0 || !display.presented || display.fd < 0 || saved.raw == 0) return;
   static DisplayGrid last;
   std::memcpy(last, display.view.cells, sizeof last);
   terminal_present(last, display.cursor_row, display.cursor_column, display.style);
@@ -320,7 +320,7 @@ void terminal_beep() {
 }
 
 void terminal_restore(int cursor_row, int cursor_column) {
-  if (display.fd < 0 || !saved.raw) return;
+  if (display.fd < 0 || saved.raw == 0) return;
   if (display.fd == STDOUT_FILENO) stdout_flush();
   set_restore_position(cursor_row, cursor_column);
   give_back(TCSADRAIN);

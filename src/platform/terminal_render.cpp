@@ -22,7 +22,7 @@ constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 const std::array<std::string, 256>& glyphs() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> t;
-    for (int code = 0; code < 256; ++code)
+    for (std::size_t code = 0; code < t.size(); ++code)
       append_utf8(t[code], code == 0 || code == 255 ? U' ' : kCodePage437[code]);
     return t;
   }();
@@ -81,10 +81,10 @@ void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, st
     separate();
     append_colour(out, background, true, mode);
   }
-  if (blink && (old < 0 || !(old & 128))) {
+  if (blink && (old < 0 || (old & 128) == 0)) {
     separate();
     out += '5';
-  } else if (!blink && old >= 0 && (old & 128)) {
+  } else if (!blink && old >= 0 && (old & 128) != 0) {
     separate();
     out += "25";
   }
