@@ -40,7 +40,7 @@ failed=0
 for target in "${targets[@]}"; do
   status=$(cat "$out/$target.status")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$target.log")
-  echo "fuzz $target: ${runs:-?} executions in $seconds s, exit status $status" >&2
+  echo "fuzz $target: ${runs:-?} executions (at most $seconds s), exit status $status" >&2
   if [ "$status" != 0 ] || grep -q -E 'ERROR: (AddressSanitizer|libFuzzer)|runtime error:' \
       "$out/$target.log"; then
     failed=1
