@@ -61,7 +61,8 @@ void run_number_text(benchmark::State& state, const std::vector<T>& values,
                      kestrin::NumberKind kind) {
   std::size_t i = 0;
   for (auto _ : state) {
-    kestrin::NumberText text = kestrin::number_text(values[i++ & (kValues - 1)], kind);
+    kestrin::NumberText text =
+        kestrin::number_text(static_cast<double>(values[i++ & (kValues - 1)]), kind);
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations());

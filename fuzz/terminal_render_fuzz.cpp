@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const DisplayGrid* grid : {&first, &second}) {
     std::string out;
     render(view, *grid, 3, 81, style, false, target, out);
-    for (unsigned char c : out)
-      if (c < 32 && c != 0x1b) std::abort();
+    for (char c : out)
+      if (static_cast<unsigned char>(c) < 32 && c != 0x1b) std::abort();
     out.clear();
     render(view, *grid, 3, 81, style, false, target, out);
     if (!out.empty()) std::abort();

@@ -12,7 +12,7 @@ namespace kestrin {
 void compute_curve(TubeRecord& record);
 
 // x * 10000, floored (negative values away from zero), / 10000, as a double.
-double scale_and_floor(float x);
+double scale_and_floor(float value);
 double scale_and_floor_difference(float minuend, float subtrahend);
 
 }  // namespace kestrin

@@ -30,30 +30,31 @@ constexpr MenuEntry kEntries[] = {
 
 }  // namespace
 
-void draw_window(int r, int c, int h, int w, int b, int f, int k) {
-  int top = r - (h / 2 + 1);
-  int bottom = r + h / 2 + 1;
-  int first = r - h / 2;
-  int left = c - (w / 2 + 2);
-  int right = c + w / 2 + 2;
-  int fill_column = c - w / 2;
+void draw_window(int row, int column, int height, int width, int background, int foreground,
+                 int fill) {
+  int top = row - (height / 2 + 1);
+  int bottom = row + height / 2 + 1;
+  int first = row - height / 2;
+  int left = column - (width / 2 + 2);
+  int right = column + width / 2 + 2;
+  int fill_column = column - width / 2;
 
-  set_color(f, b);
+  set_color(foreground, background);
   put_at(top, left, repeat_char(1, kTopLeft));
   put_at(top, right, repeat_char(1, kTopRight));
   put_at(bottom, left, repeat_char(1, kBottomLeft));
   put_at(bottom, right, repeat_char(1, kBottomRight));
-  put_at(top, left + 1, repeat_char(w + 3, kHorizontal));
-  put_at(bottom, left + 1, repeat_char(w + 3, kHorizontal));
-  for (int y = first; y <= first + h; ++y) {
-    set_color(f, b);
+  put_at(top, left + 1, repeat_char(width + 3, kHorizontal));
+  put_at(bottom, left + 1, repeat_char(width + 3, kHorizontal));
+  for (int y = first; y <= first + height; ++y) {
+    set_color(foreground, background);
     put_at(y, left, repeat_char(1, kVertical));
     put_at(y, right, repeat_char(1, kVertical));
-    set_color(k, b);
+    set_color(fill, background);
     put_at(y, left + 1, repeat_char(1, kBlank));
     put_at(y, right - 1, repeat_char(1, kBlank));
-    set_color(k, k);
-    put_at(y, fill_column, repeat_char(w + 1, kBlank));
+    set_color(fill, fill);
+    put_at(y, fill_column, repeat_char(width + 1, kBlank));
   }
 }
 

@@ -10,10 +10,15 @@ namespace {
 
 constexpr int kChannel = 1;
 
+// A single widens to a double exactly; the kind makes it print as a single.
+void write_single(float value, ItemEnd item_end, CallSite site) {
+  write_number_item(static_cast<double>(value), NumberKind::single_precision, item_end, site);
+}
+
 void single_line(float value, CallSite site = CallSite::current()) {
   select_channel(kChannel, site);
   begin_record();
-  write_number_item(value, NumberKind::single_precision, ItemEnd::last, site);
+  write_single(value, ItemEnd::last, site);
 }
 
 void text_line(const std::string& text, CallSite site = CallSite::current()) {
@@ -25,8 +30,8 @@ void text_line(const std::string& text, CallSite site = CallSite::current()) {
 void segment_line(const TubeRecord& r, int i, CallSite site = CallSite::current()) {
   select_channel(kChannel, site);
   begin_record();
-  write_number_item(r.plate_current[i], NumberKind::single_precision, ItemEnd::more, site);
-  write_number_item(r.plate_current[i + 1], NumberKind::single_precision, ItemEnd::more, site);
+  write_single(r.plate_current[i], ItemEnd::more, site);
+  write_single(r.plate_current[i + 1], ItemEnd::more, site);
   const CurveRow& row = r.curve_table[i];
   const double fields[] = {row.slope_low,       row.slope_delta,        row.intercept_low,
                            row.intercept_delta, row.adjusted_low,       row.adjusted_low_delta,

@@ -2,7 +2,6 @@
 // computation, the menu, and round again.
 #include "app/tube_record.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "app/curve.h"
@@ -67,24 +66,22 @@ void screen_names() {
 
 // Screens 2 to 4 ask one question every four rows, each read two rows below
 // its prompt. They set no colour: they show in the 7 on 1 that show_credits
-// leaves.
-template <typename Target>
-struct Question {
-  std::string_view prompt;
-  Target& field;
-};
+// leaves. Every question is its own call, so an error report names the
+// question that was awaited.
+int question_row = 0;
 
-template <typename Target>
-void screen_questions(int first_row, std::initializer_list<Question<Target>> questions) {
+void begin_questions(int first_row) {
   clear_screen();
   show_credits();
-  int row = first_row;
-  for (const Question<Target>& q : questions) {
-    show_at(row, 15, q.prompt);
-    locate(row + 2, 15);
-    read_value(q.field);
-    row += 4;
-  }
+  question_row = first_row;
+}
+
+template <typename Target>
+void ask(std::string_view prompt, Target& field, CallSite site = CallSite::current()) {
+  show_at(question_row, 15, prompt, site);
+  locate(question_row + 2, 15, site);
+  read_value(field, site);
+  question_row += 4;
 }
 
 }  // namespace
@@ -98,20 +95,22 @@ void run_tube_entry() {
   for (;;) {
     TubeRecord& r = tube_record;
     screen_names();
-    screen_questions<float>(5, {{"Max DC Plate Voltage", r.max_plate_voltage},
-                                {"DC Plate Voltage LO for EGG Curve", r.plate_voltage_low},
-                                {"DC Plate Voltage HI for EGG Curve", r.plate_voltage_high},
-                                {"Enter Amplification Factor", r.amplification_factor}});
-    screen_questions<float>(5, {{"Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance},
-                                {"Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance},
-                                {"Enter Max Plate Dissipation", r.max_plate_dissipation},
-                                {"Enter Max Grid Dissipation", r.max_grid_dissipation}});
-    screen_questions<float[kPoints]>(
-        3, {{"Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current},
-            {"Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low},
-            {"Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high},
-            {"Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low},
-            {"Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high}});
+    begin_questions(5);
+    ask("Max DC Plate Voltage", r.max_plate_voltage);
+    ask("DC Plate Voltage LO for EGG Curve", r.plate_voltage_low);
+    ask("DC Plate Voltage HI for EGG Curve", r.plate_voltage_high);
+    ask("Enter Amplification Factor", r.amplification_factor);
+    begin_questions(5);
+    ask("Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance);
+    ask("Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance);
+    ask("Enter Max Plate Dissipation", r.max_plate_dissipation);
+    ask("Enter Max Grid Dissipation", r.max_grid_dissipation);
+    begin_questions(3);
+    ask("Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current);
+    ask("Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low);
+    ask("Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high);
+    ask("Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low);
+    ask("Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high);
     compute_curve(tube_record);
     run_menu();
   }

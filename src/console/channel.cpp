@@ -177,7 +177,7 @@ class NameBuilder {
       path += c.separator;
       path += c.text;
     }
-    if (trailing) path += trailing;
+    if (trailing != '\0') path += trailing;
     return path;
   }
 

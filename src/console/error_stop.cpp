@@ -65,7 +65,7 @@ std::uint16_t file_group(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
-  for (unsigned char c : path) hash = (hash ^ c) * 16777619u;
+  for (char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
 

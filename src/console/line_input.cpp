@@ -319,7 +319,7 @@ void run_command(EditLine& e, std::uint8_t command) {
 // ---- Reading the fields ------------------------------------------------------------
 
 void write_text(std::string_view text) {
-  for (unsigned char c : text) put_char(c);
+  for (char c : text) put_char(static_cast<unsigned char>(c));
 }
 
 bool is_blank(char c) {

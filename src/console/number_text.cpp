@@ -72,10 +72,10 @@ void write_eight_digits(std::uint32_t v, char* out) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   const std::uint32_t high = v / 10000, low = v % 10000;
-  std::memcpy(out, kPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+  std::memcpy(out, kPairs + std::size_t{2} * (high / 100), 2);
+  std::memcpy(out + 2, kPairs + std::size_t{2} * (high % 100), 2);
+  std::memcpy(out + 4, kPairs + std::size_t{2} * (low / 100), 2);
+  std::memcpy(out + 6, kPairs + std::size_t{2} * (low % 100), 2);
 }
 
 // The text of an infinity or NaN, chosen by the bits of the double.

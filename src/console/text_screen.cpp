@@ -4,6 +4,7 @@
 #include "console/text_screen.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -96,7 +97,7 @@ void set_key_line(bool on) {
   if (!on) return;
   // Eight cells per key: its number, then its (always empty) label.
   for (int key = 1; key <= 10; ++key) {
-    Cell* cell = &ts.grid[kScreenRows - 1][(key - 1) * 8];
+    Cell* cell = &ts.grid[kScreenRows - 1][std::ptrdiff_t{key - 1} * 8];
     if (key < 10) {
       cell[0].code = static_cast<std::uint8_t>('0' + key);
     } else {
@@ -228,7 +229,7 @@ void stream_put(std::string& out, std::uint8_t code) {
 
 void stream_write(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) stream_put(out, c);
+  for (char c : bytes) stream_put(out, static_cast<unsigned char>(c));
   platform::stdout_write(out);
 }
 
@@ -293,7 +294,8 @@ namespace {
 // glyph; the cells keep their colours unless `recolour`.
 void write_on_grid(std::string_view bytes, bool recolour) {
   activate_screen();
-  for (unsigned char code : bytes) {
+  for (char byte : bytes) {
+    const unsigned char code = static_cast<unsigned char>(byte);
     switch (code) {
       case 13:
         ts.cursor_column = 1;

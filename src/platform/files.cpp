@@ -222,7 +222,7 @@ int file_error_number(int system_error, FileStage stage) {
 std::optional<std::string> working_directory() {
   std::vector<char> buffer(256);
   for (;;) {
-    if (getcwd(buffer.data(), buffer.size())) return std::string(buffer.data());
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
     if (errno != ERANGE) return std::nullopt;
     buffer.resize(buffer.size() * 2);
   }
@@ -238,7 +238,7 @@ std::optional<std::string> find_entry_ignoring_case(const std::string& directory
   std::string exact = join(directory, name);
   if (lstat(exact.c_str(), &info) == 0) return std::string(name);
   DIR* listing = opendir(directory.c_str());
-  if (!listing) return std::nullopt;
+  if (listing == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = readdir(listing)) {
     std::string_view entry_name = entry->d_name;
@@ -251,10 +251,10 @@ std::optional<std::string> find_entry_ignoring_case(const std::string& directory
 }
 
 FileType file_type(const std::string& path, int* error) {
-  if (error) *error = 0;
+  if (error != nullptr) *error = 0;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT && error) *error = error_now(FileStage::opening);
+    if (errno != ENOENT && error != nullptr) *error = error_now(FileStage::opening);
     return FileType::missing;
   }
   if (S_ISREG(info.st_mode)) return FileType::regular;

@@ -86,9 +86,9 @@ enum class Modifier { plain, shift, ctrl, alt };
 // The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 Modifier modifier_from_parameter(int parameter) {
   int bits = parameter > 1 ? parameter - 1 : 0;
-  if (bits & 4) return Modifier::ctrl;
-  if (bits & (2 | 8)) return Modifier::alt;
-  if (bits & 1) return Modifier::shift;
+  if ((bits & 4) != 0) return Modifier::ctrl;
+  if ((bits & (2 | 8)) != 0) return Modifier::alt;
+  if ((bits & 1) != 0) return Modifier::shift;
   return Modifier::plain;
 }
 

@@ -122,7 +122,7 @@ void signals_note_temporary(const char* path) {
 }
 
 void signals_remove_noted_temporary() {
-  if (!noted) return;
+  if (noted == 0) return;
   noted = 0;
   unlink(noted_path);
 }

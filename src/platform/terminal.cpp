@@ -126,7 +126,7 @@ void ask_cursor_position(int read_fd, bool keyboard_is_terminal) {
     pollfd poller{read_fd, POLLIN, 0};
     int ready = poll(&poller, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(poller.revents & POLLIN)) break;
+    if (ready <= 0 || (poller.revents & POLLIN) == 0) break;
     std::uint8_t chunk[256];
     ssize_t got = read(read_fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;

@@ -68,10 +68,10 @@ void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, st
     separate();
     append_colour(out, background, true, mode);
   }
-  if (blink && (old < 0 || !(old & 128))) {
+  if (blink && (old < 0 || (old & 128) == 0)) {
     separate();
     out += '5';
-  } else if (!blink && old >= 0 && (old & 128)) {
+  } else if (!blink && old >= 0 && (old & 128) != 0) {
     separate();
     out += "25";
   }

@@ -15,7 +15,7 @@ std::string text_of(double value, NumberKind kind) {
   return std::string(number_text(value, kind).view());
 }
 std::string single_text(float value) {
-  return text_of(value, NumberKind::single_precision);
+  return text_of(static_cast<double>(value), NumberKind::single_precision);
 }
 std::string double_text(double value) {
   return text_of(value, NumberKind::double_precision);
@@ -86,7 +86,8 @@ TEST(NumberText, WorkedExamplesInBothKinds) {
   for (const Example& row : kExamples) {
     SCOPED_TRACE(row.double_record);
     if (row.single_record != nullptr) {
-      const NumberText text = number_text(row.single_value, NumberKind::single_precision);
+      const NumberText text =
+          number_text(static_cast<double>(row.single_value), NumberKind::single_precision);
       EXPECT_EQ(text.view(), with_sign_blank(row.single_record));
       EXPECT_EQ(record_number_text(text), row.single_record);
     }
@@ -103,7 +104,7 @@ TEST(NumberText, SixteenDigitsBeforeRounding) {
     int scale;
   } rows[] = {
       // The single nearest 0.00001, 9.99999974737875...E-6.
-      {1E-5f, "9999999747378752", -5},
+      {static_cast<double>(1E-5f), "9999999747378752", -5},
       {0.9999999999999999, "9999999999999999", 0},
       // Exactly -26895266697.271846771240234375: the 16th digit rounds up to 5.
       {-26895266697.271847, "2689526669727185", 11},
@@ -136,16 +137,16 @@ TEST(NumberText, FixedFormLimitsAndExponentDigits) {
     const char* text;
   } rows[] = {
       {9999999.0, NumberKind::single_precision, " 9999999"},
-      {1.234567E-7f, NumberKind::single_precision, " 1.234567E-07"},
-      {0.1234567f, NumberKind::single_precision, " .1234567"},
-      {0.01234567f, NumberKind::single_precision, " 1.234567E-02"},
+      {static_cast<double>(1.234567E-7f), NumberKind::single_precision, " 1.234567E-07"},
+      {static_cast<double>(0.1234567f), NumberKind::single_precision, " .1234567"},
+      {static_cast<double>(0.01234567f), NumberKind::single_precision, " 1.234567E-02"},
       {999999999999999.0, NumberKind::double_precision, " 999999999999999"},
       {0.123456789012345, NumberKind::double_precision, " .123456789012345"},
       {-1.5E-9, NumberKind::double_precision, "-.0000000015"},
       {-1.5E-16, NumberKind::double_precision, "-1.5D-16"},
       {1E+99, NumberKind::double_precision, " 1D+99"},
       {-2.5E-200, NumberKind::double_precision, "-2.5D-200"},
-      {1E-45f, NumberKind::single_precision, " 1.401298E-45"},
+      {static_cast<double>(1E-45f), NumberKind::single_precision, " 1.401298E-45"},
   };
   for (const Row& row : rows) EXPECT_EQ(text_of(row.value, row.kind), row.text) << row.text;
 }
@@ -158,7 +159,8 @@ TEST(NumberText, TableValuesPrintTheirExactDecimal) {
   for (int i = 0; i < 20000; ++i) {
     const std::int64_t m = i < 10 ? std::int64_t{i} - 5 : whole(random) >> (i % 48);
     const double value = static_cast<double>(static_cast<long double>(m) / 10000.0L);
-    const std::uint64_t magnitude = m < 0 ? 0 - static_cast<std::uint64_t>(m) : m;
+    const std::uint64_t magnitude =
+        m < 0 ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     std::string expected = m < 0 ? "-" : " ";
     if (magnitude == 0) {
       expected += "0";

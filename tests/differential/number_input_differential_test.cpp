@@ -99,7 +99,8 @@ class Generator {
     else
       bits = static_cast<std::uint32_t>(uniform(0, 0x7F7FFFFE));
     float f = std::bit_cast<float>(bits);
-    long double lo = f, hi = std::nextafter(f, INFINITY);
+    long double lo = static_cast<long double>(f),
+                hi = static_cast<long double>(std::nextafter(f, INFINITY));
     return near((lo + hi) / 2);
   }
 
@@ -108,13 +109,15 @@ class Generator {
     std::uint64_t bits;
     int kind = uniform(0, 3);
     if (kind == 0)
-      bits = 0x7FEFFFFFFFFFFFFFull - static_cast<std::uint64_t>(uniform(0, 3));
+      bits = std::uint64_t{0x7FEFFFFFFFFFFFFF} - static_cast<std::uint64_t>(uniform(0, 3));
     else if (kind == 1)
-      bits = std::uniform_int_distribution<std::uint64_t>(0, 1ull << 52)(rng_);
+      bits = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << 52)(rng_);
     else
-      bits = std::uniform_int_distribution<std::uint64_t>(0, 0x7FEFFFFFFFFFFFFEull)(rng_);
+      bits =
+          std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{0x7FEFFFFFFFFFFFFE})(rng_);
     double d = std::bit_cast<double>(bits);
-    long double lo = d, hi = std::nextafter(d, INFINITY);
+    long double lo = static_cast<long double>(d),
+                hi = static_cast<long double>(std::nextafter(d, HUGE_VAL));
     return near((lo + hi) / 2);
   }
 
@@ -124,7 +127,8 @@ class Generator {
   std::string beside_single_tie() {
     std::uint32_t bits = static_cast<std::uint32_t>(uniform(0x00800000, 0x7F7FFFFE));
     float f = std::bit_cast<float>(bits);
-    long double tie = (static_cast<long double>(f) + std::nextafter(f, INFINITY)) / 2;
+    long double tie =
+        (static_cast<long double>(f) + static_cast<long double>(std::nextafter(f, INFINITY))) / 2;
     int exponent;
     std::frexp(tie, &exponent);
     long double half_step = std::ldexp(1.0L, exponent - 54);

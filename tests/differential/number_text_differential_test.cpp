@@ -26,6 +26,9 @@ class Differential {
  public:
   explicit Differential(NumberKind kind) : kind_(kind) {}
 
+  // A single goes through the same path as the double it widens to exactly.
+  void check(float value) { check(static_cast<double>(value)); }
+
   void check(double value) {
     ++compared_;
     const reference::Digits expected_digits = reference::decimal_digits(value);

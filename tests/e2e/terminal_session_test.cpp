@@ -50,11 +50,12 @@ class Session : public ::testing::Test {
   // The text at (row, column) in the given colours, cell by cell.
   void expect_text(int row, int column, const std::string& text, Rgb fg, Rgb bg) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      ScreenCell cell = screen().cell(row, column + static_cast<int>(i));
+      const int at = column + static_cast<int>(i);
+      ScreenCell cell = screen().cell(row, at);
       EXPECT_EQ(cell.code, static_cast<unsigned char>(text[i]))
-          << "row " << row << " column " << column + i << " of \"" << text << "\"";
-      EXPECT_TRUE(same(cell.foreground, fg)) << "foreground at " << row << "," << column + i;
-      EXPECT_TRUE(same(cell.background, bg)) << "background at " << row << "," << column + i;
+          << "row " << row << " column " << at << " of \"" << text << "\"";
+      EXPECT_TRUE(same(cell.foreground, fg)) << "foreground at " << row << "," << at;
+      EXPECT_TRUE(same(cell.background, bg)) << "background at " << row << "," << at;
     }
   }
   void type_line(const std::string& line) {

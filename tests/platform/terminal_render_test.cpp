@@ -72,7 +72,10 @@ TEST(Render, GlyphsAreCodePage437AndNeverControlBytes) {
     r.grid[code / 80][code % 80] = {static_cast<std::uint8_t>(code), 7};
   std::string out = r.present();
   // Every byte below 32 is an Esc starting a sequence; the grid sends none.
-  for (unsigned char c : out) EXPECT_TRUE(c >= 32 || c == 0x1b) << int(c);
+  for (char byte : out) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(c >= 32 || c == 0x1b) << int{c};
+  }
   struct Glyph {
     int code;
     std::string_view utf8;

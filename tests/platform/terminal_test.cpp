@@ -27,9 +27,8 @@ namespace {
 DisplayGrid child_grid;
 
 void put_text(int row, std::string_view text) {
-  for (int c = 0; c < kDisplayColumns; ++c)
-    child_grid[row - 1][c] = {
-        static_cast<std::uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' '), 0x1E};
+  for (std::size_t c = 0; c < kDisplayColumns; ++c)
+    child_grid[row - 1][c] = {static_cast<std::uint8_t>(c < text.size() ? text[c] : ' '), 0x1E};
 }
 
 }  // namespace

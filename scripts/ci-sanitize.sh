@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# CI: the suite once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The end-to-end tests run this build's program, so it is checked as well.
+# Any report aborts (no recovery), and an aborting program fails its test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DKESTRIN_SANITIZE=ON \
+      -DKESTRIN_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$(nproc)"
+cd build-sanitize
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --output-on-failure -j"$(nproc)" --timeout 900
