@@ -70,7 +70,7 @@ GlyphForm single_byte_glyphs(const TerminalCapabilities& terminal) {
   bool has_line_drawing = !terminal.line_drawing_on.empty() && !terminal.line_drawing_off.empty();
   form.line_drawing_on = terminal.line_drawing_on;
   form.line_drawing_off = terminal.line_drawing_off;
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     std::string& out = form.bytes[code];
     char32_t c = kCodePage437[code];
     if (code == 0 || code == 255) {
@@ -98,7 +98,7 @@ GlyphForm single_byte_glyphs(const TerminalCapabilities& terminal) {
 ByteCharset single_byte_input() {
   ByteCharset input;
   input.utf8 = true;  // until one byte above 127 turns out to be a character
-  for (int byte = 0; byte < 256; ++byte) {
+  for (std::size_t byte = 0; byte < 256; ++byte) {
     input.byte_code[byte] = -1;
     if (byte < 128) continue;
     char in = static_cast<char>(byte);
@@ -117,7 +117,7 @@ ByteCharset single_byte_input() {
 const GlyphForm& utf8_glyph_form() {
   static const GlyphForm form = [] {
     GlyphForm f;
-    for (int code = 0; code < 256; ++code)
+    for (std::size_t code = 0; code < 256; ++code)
       append_utf8(f.bytes[code], code == 0 || code == 255 ? U' ' : kCodePage437[code]);
     return f;
   }();

@@ -93,7 +93,7 @@ void install_signal_handlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_terminating_signal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // a flag bit; glibc spells it unsigned
   // One way out at a time: a second signal waits until the first has ended
   // the process.
   action.sa_mask = terminating_signals();

@@ -140,7 +140,8 @@ void show_notice(TerminalView& view, RenderTarget target, std::string& out) {
   int top = (target.rows - count) / 2;
   for (int i = 0; i < count; ++i) {
     std::string& line = lines[i];
-    if (static_cast<int>(line.size()) > target.columns) line.resize(target.columns);
+    if (static_cast<int>(line.size()) > target.columns)
+      line.resize(static_cast<std::size_t>(target.columns));
     int left = (target.columns - static_cast<int>(line.size())) / 2;
     view.at_row = view.at_column = -1;
     move_to(view, top + i, left, out);

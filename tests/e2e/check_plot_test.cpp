@@ -220,7 +220,7 @@ TEST_F(CheckPlot, PlotOfTheWorkedExample) {
   auto text = [](double v, NumberKind kind) {
     return std::string(record_number_text(number_text(v, kind)));
   };
-  for (int i = 0; i < kSegments; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kSegments); ++i) {
     const TubeFileSegment& s = tube.segments[i];
     std::string span = "plate current " +
                        text(s.plate_current_start, NumberKind::single_precision) + " A to " +

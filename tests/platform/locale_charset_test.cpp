@@ -24,7 +24,7 @@ LocaleCharset charset_in(const char* locale, const char* term) {
 }
 
 struct Glyph {
-  int code;
+  std::size_t code;
   std::string bytes;
   bool line_drawing;
 };
@@ -39,7 +39,7 @@ void expect_glyphs(const LocaleCharset& charset, std::initializer_list<Glyph> gl
 // Every code is one printable byte: nothing can act as a control (the C1
 // bytes of UTF-8 did in a Latin-1 terminal) or take two columns.
 void expect_single_printable_bytes(const LocaleCharset& charset) {
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     const std::string& bytes = charset.glyphs.bytes[code];
     ASSERT_EQ(bytes.size(), 1u) << code;
     auto b = static_cast<unsigned char>(bytes[0]);

@@ -378,7 +378,7 @@ TEST(Render, SevenBitLocaleDrawsTheFrameWithTheLineDrawingSet) {
   std::string out = r.present();
   EXPECT_NE(out.find("\x1b(0lqk\x1b(BA?"), std::string::npos)
       << ::testing::PrintToString(out.substr(0, 40));
-  for (unsigned char c : out) EXPECT_LT(c, 0x80) << "7-bit only";
+  for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "7-bit only";
   EXPECT_EQ(r.screen.cell(1, 1).text, "\u250c");  // ╔ drawn as ┌
   EXPECT_EQ(r.screen.cell(1, 2).text, "\u2500");
   EXPECT_EQ(r.screen.cell(1, 3).text, "\u2510");

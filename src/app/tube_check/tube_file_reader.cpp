@@ -238,11 +238,13 @@ TubeFileReading read_tube_file(std::string_view bytes) {
   TubeFile& t = r.reading.tube;
   float* firsts[] = {&t.plate_voltage_low, &t.plate_voltage_high, &t.amplification_factor,
                      &t.cathode_grid_capacitance, &t.plate_grid_capacitance};
-  for (int i = 0; i < 5; ++i) *firsts[i] = r.single_line(lines[i], i + 1);
+  // Line n of the file, 1-based.
+  auto line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
+  for (int i = 0; i < 5; ++i) *firsts[i] = r.single_line(line(i + 1), i + 1);
   for (int i = 0; i < kSegments; ++i)
-    r.segment_line(lines[kFirstSegmentLine - 1 + i], kFirstSegmentLine + i, t.segments[i]);
+    r.segment_line(line(kFirstSegmentLine + i), kFirstSegmentLine + i, t.segments[i]);
   float* limits[] = {&t.max_plate_dissipation, &t.max_grid_dissipation, &t.max_plate_voltage};
-  for (int i = 0; i < 3; ++i) *limits[i] = r.single_line(lines[12 + i], 13 + i);
+  for (int i = 0; i < 3; ++i) *limits[i] = r.single_line(line(13 + i), 13 + i);
   t.tube_name = r.text_line(lines[15], 16);
   t.cooling = r.text_line(lines[16], 17);
   t.closing_text = r.text_line(lines[17], 18);

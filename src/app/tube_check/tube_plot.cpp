@@ -155,7 +155,7 @@ struct End {
 };
 
 double grid_voltage(double slope, double intercept, float plate_current) {
-  return slope * plate_current + intercept;
+  return slope * static_cast<double>(plate_current) + intercept;
 }
 
 // The numbers of the warnings that lie on the given line and fields.
