@@ -44,9 +44,10 @@ int handle_arguments(int argc, char** argv) {
     std::string file, output;
     bool usage = false;
     for (int i = 2; i < argc && !usage; ++i) {
-      if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() && argv[i + 1][0])
+      if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() &&
+          argv[i + 1][0] != '\0')
         output = argv[++i];
-      else if (file.empty() && argv[i][0] && std::strcmp(argv[i], "-o") != 0)
+      else if (file.empty() && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0)
         file = argv[i];
       else
         usage = true;

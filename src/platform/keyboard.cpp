@@ -628,7 +628,7 @@ void take_bytes(std::span<const std::uint8_t> bytes) {
 void open_keyboard() {
   if (keyboard.opened) return;
   keyboard.opened = true;
-  keyboard.fd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  keyboard.fd = isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
   std::vector<std::uint8_t> ahead = take_read_ahead();
   if (!ahead.empty()) take_bytes(ahead);
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal_capabilities.h"
 
+#include <cstdint>
 #include <string_view>
 
 // After the standard headers: term.h defines a macro for every capability
@@ -22,7 +23,7 @@ bool starts_with(const std::string& text, std::string_view prefix) {
 // tigetstr's absent (null) and not-a-string ((char*)-1) both read as empty.
 std::string string_capability(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
   return value;
 }
 

@@ -50,7 +50,7 @@ bool terminal_taken() {
 }
 
 void give_back_terminal(int when) {
-  if (!give_back.taken) return;
+  if (give_back.taken == 0) return;
   int saved_errno = errno;
   int which = give_back.current;
   std::atomic_signal_fence(std::memory_order_acquire);

@@ -222,9 +222,10 @@ TEST_F(CheckPlot, PlotOfTheWorkedExample) {
   };
   for (std::size_t i = 0; i < static_cast<std::size_t>(kSegments); ++i) {
     const TubeFileSegment& s = tube.segments[i];
-    std::string span = "plate current " +
-                       text(s.plate_current_start, NumberKind::single_precision) + " A to " +
-                       text(s.plate_current_end, NumberKind::single_precision) + " A";
+    std::string span =
+        "plate current " +
+        text(static_cast<double>(s.plate_current_start), NumberKind::single_precision) + " A to " +
+        text(static_cast<double>(s.plate_current_end), NumberKind::single_precision) + " A";
     std::string seg = "segment " + std::to_string(i + 1);
     EXPECT_EQ(titles[i].rfind(seg + " at 2000 V: " + span, 0), 0u) << titles[i];
     EXPECT_EQ(titles[7 + i].rfind(seg + " at 3000 V: " + span, 0), 0u) << titles[7 + i];

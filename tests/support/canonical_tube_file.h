@@ -11,7 +11,8 @@ namespace kestrin::testing {
 
 inline std::string canonical_tube_file(const TubeFile& t) {
   auto single = [](float v) {
-    return std::string(record_number_text(number_text(v, NumberKind::single_precision)));
+    return std::string(
+        record_number_text(number_text(static_cast<double>(v), NumberKind::single_precision)));
   };
   auto dbl = [](double v) {
     return std::string(record_number_text(number_text(v, NumberKind::double_precision)));

@@ -17,7 +17,8 @@ namespace {
 constexpr int kSlopeField = 3;  // the low slope; the high one is made with field 4
 
 std::string single_text(float value) {
-  return std::string(record_number_text(number_text(value, NumberKind::single_precision)));
+  return std::string(
+      record_number_text(number_text(static_cast<double>(value), NumberKind::single_precision)));
 }
 
 int sign_of(double v) {

@@ -43,7 +43,8 @@ const char* first_expected(int line) {
 int field_at(int line, std::string_view text, std::size_t position) {
   if (kind_of_line(line) == LineKind::text) return 1;
   int field = 1;
-  for (std::size_t i = 0; i < position && i < text.size(); ++i) field += text[i] == ',';
+  for (std::size_t i = 0; i < position && i < text.size(); ++i)
+    if (text[i] == ',') ++field;
   return field;
 }
 
@@ -168,7 +169,7 @@ struct Reader {
     } catch (const RunError&) {
       refuse(place, "a number within the single-precision range", f);
     }
-    NumberText text = number_text(value, NumberKind::single_precision);
+    NumberText text = number_text(static_cast<double>(value), NumberKind::single_precision);
     if (record_number_text(text) != f) hand_edited(place, record_number_text(text));
     return value;
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "app/tube_check/display_text.h"
 #include "app/tube_check/tube_checks.h"
@@ -24,7 +25,8 @@ constexpr const char* kWarnColour = "#e0a800";
 constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
 
 std::string single_text(float value) {
-  return std::string(record_number_text(number_text(value, NumberKind::single_precision)));
+  return std::string(
+      record_number_text(number_text(static_cast<double>(value), NumberKind::single_precision)));
 }
 
 // A coordinate in pixels, kept within reach of any renderer.
@@ -234,8 +236,9 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
       ends[c][i][1] = {grid_voltage(slope, intercept, s.plate_current_end), current + change};
     }
 
-  double eg_low = INFINITY, eg_high = -INFINITY, ib_low = 0, ib_high = -INFINITY;
-  double ig_low = 0, ig_high = -INFINITY;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  double eg_low = kInfinity, eg_high = -kInfinity, ib_low = 0, ib_high = -kInfinity;
+  double ig_low = 0, ig_high = -kInfinity;
   for (int c = 0; c < 2; ++c)
     for (int i = 0; i < kSegments; ++i)
       for (int e = 0; e < 2; ++e) {
@@ -343,8 +346,8 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
         int line = kFirstSegmentLine + i;
         const End& a = ends[c][i][0];
         const End& b = ends[c][i][1];
-        double ya = panel == 0 ? y.at(s.plate_current_start) : y.at(a.current);
-        double yb = panel == 0 ? y.at(s.plate_current_end) : y.at(b.current);
+        double ya = panel == 0 ? y.at(static_cast<double>(s.plate_current_start)) : y.at(a.current);
+        double yb = panel == 0 ? y.at(static_cast<double>(s.plate_current_end)) : y.at(b.current);
         double xa = x.at(a.grid_voltage), xb = x.at(b.grid_voltage);
         std::vector<int> marked =
             panel == 0 ? warnings_at(warnings, line, {curve.slope_field, curve.intercept_field})
@@ -371,8 +374,13 @@ std::string tube_plot_svg(const TubeFile& t, const std::vector<FileWarning>& war
                    " A), grid voltage " + value_text(a.grid_voltage) + " V to " +
                    value_text(b.grid_voltage) + " V";
         }
-        svg.out += "<path class=\"segment\" d=\"" + d + "\" stroke=\"" + curve.colour +
-                   "\" stroke-width=\"2\" fill=\"none\"" + "><title>" + title + "</title></path>\n";
+        svg.out += "<path class=\"segment\" d=\"";
+        svg.out += d;
+        svg.out += "\" stroke=\"";
+        svg.out += curve.colour;
+        svg.out += "\" stroke-width=\"2\" fill=\"none\"><title>";
+        svg.out += title;
+        svg.out += "</title></path>\n";
         // The two ends; where the next segment starts elsewhere, both show.
         for (int e = 0; e < 2; ++e) {
           double cx = e == 0 ? xa : xb, cy = e == 0 ? ya : yb;

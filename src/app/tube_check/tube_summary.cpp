@@ -11,7 +11,8 @@ namespace kestrin {
 namespace {
 
 std::string single_text(float value) {
-  return std::string(record_number_text(number_text(value, NumberKind::single_precision)));
+  return std::string(
+      record_number_text(number_text(static_cast<double>(value), NumberKind::single_precision)));
 }
 
 // Columns of right-aligned cells under headings that may span several
