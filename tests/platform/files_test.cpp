@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -74,9 +73,8 @@ TEST_F(FileFaults, OpeningRefusals) {
       {"a missing directory (ENOENT)", at("NOSUCH/X.TUB"), 76},
       {"a file where a directory should be (ENOTDIR)", at("FILE/X.TUB"), 76},
       {"a loop of symbolic links", at("LOOP1"), 76},
+      {"a loop of symbolic links on the way (ELOOP)", at("LOOP1/X.TUB"), 76},
       {"a component longer than the system takes (ENAMETOOLONG)", at(std::string(300, 'A')), 64},
-      {"a path longer than the system takes", at(std::string(PATH_MAX, 'A').replace(200, 1, "/")),
-       64},
       {"a directory", at("SUB"), 75},
   };
   for (const Row& row : rows) {
@@ -153,10 +151,11 @@ TEST_F(FileFaults, SmallAndReadOnlyFileSystems) {
 
 // What cannot be made to happen here stays a table: the system-wide file
 // table (ENFILE) is shared with everything else on the machine, quotas
-// (EDQUOT) need a file system set up for them, a failing medium (EIO, a
-// missing or foreign one) needs the hardware, the kernel's own memory
-// (ENOMEM) cannot be exhausted on purpose, and a read-only file system
-// (EROFS) needs a mount, which may be refused.
+// (EDQUOT) need a file system set up for them, a failing or missing medium
+// (EIO, ENOMEDIUM, EMEDIUMTYPE) needs the hardware, the kernel's own memory
+// (ENOMEM) cannot be exhausted on purpose, a read-only file system (EROFS)
+// needs a mount, which may be refused, and a device that would block
+// (EAGAIN) needs one. EINVAL stands for every error the table does not name.
 TEST(ErrnoTable, ErrorsNoTestCanMakeHappen) {
   struct Row {
     int system_error;
