@@ -1,5 +1,5 @@
-// The file system calls on native paths. Every call returns kNoError or the
-// error number of the refusal (the errno table's), which the console raises.
+// The file system calls on native paths behind the output file. Every call
+// returns kNoError or the error number of the refusal, from the errno table.
 #pragma once
 
 #include <cstdint>
