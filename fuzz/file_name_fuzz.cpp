@@ -1,8 +1,7 @@
 // complete_file_name on arbitrary names: only 64 and 68 may be raised, and
-// every accepted path keeps the name rules in the part that was typed.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// every accepted path keeps the name rules in the part that was typed. The
+// name rules are pure: the current directory is given, nothing of the host
+// is touched.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,19 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/channel.h"
+#include "console/file_name.h"
 
 namespace {
 
-// The working directory's components; each holds a lower-case letter, so no
-// typed (upper-cased) component can be mistaken for one of them.
-std::vector<std::string> working_components;
-std::string working_directory;
-
-void remove_working_directory() {
-  rmdir(working_directory.c_str());
-  rmdir(working_directory.substr(0, working_directory.rfind('/')).c_str());
-}
+// Each component holds a lower-case letter, so no typed (upper-cased)
+// component can be mistaken for one of them.
+const std::vector<std::string> working_components = {"tmp", "kestrin fuzz", "cwd"};
+const kestrin::CurrentDrive drive{'C', working_components};
 
 std::vector<std::string> split(std::string_view path) {
   std::vector<std::string> parts;
@@ -55,6 +49,13 @@ void check(std::string_view name, const kestrin::CompletedName& done) {
   if (path.substr(0, 2) != "C:") fail("no drive C:", name, path);
   if (path.size() < 3 || (path[2] != '\\' && path[2] != '/')) fail("not absolute", name, path);
   std::vector<std::string> parts = split(path.substr(3));
+  // The components handed on are the path's, the inherited ones first.
+  std::vector<std::string> listed = done.components;
+  if (done.trailing_separator || listed.empty()) listed.emplace_back();  // the root is "C:\"
+  if (listed != parts) fail("components differ from the path", name, path);
+  if (done.inherited > working_components.size()) fail("too many inherited", name, path);
+  for (std::size_t i = 0; i < done.inherited; ++i)
+    if (done.components[i] != working_components[i]) fail("inherited changed", name, path);
   // The inherited current directory, as far as ".." left it.
   std::size_t inherited = 0;
   std::size_t inherited_length = 0;
@@ -88,23 +89,13 @@ void check(std::string_view name, const kestrin::CompletedName& done) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/kestrin-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  working_directory = std::string(pattern) + "/cwd";
-  if (mkdir(working_directory.c_str(), 0700) != 0 || chdir(working_directory.c_str()) != 0)
-    std::abort();
-  std::atexit(remove_working_directory);
-  working_components = split(working_directory.substr(1));
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
   try {
-    check(name, kestrin::complete_file_name(name));
+    check(name, kestrin::complete_file_name(name, drive));
   } catch (const kestrin::RunError& error) {
-    if (error.code != 64 && error.code != 68) fail("unexpected error", name, "");
+    if (error.code != kestrin::kBadFileName && error.code != kestrin::kDeviceUnavailable)
+      fail("unexpected error", name, "");
   }
   return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kestrin::take_number_item(line, position, kestrin::FieldType::single);
     got = {0, std::bit_cast<std::uint32_t>(item.value), item.next, item.separator};
   } catch (const kestrin::RunError& e) {
-    got = {e.code, 0, 0, 0};
+    got = {static_cast<int>(e.code), 0, 0, 0};
   }
   kestrin::reference::Result want = kestrin::reference::take(line, position);
   if (!(got == want)) {

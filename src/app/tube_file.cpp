@@ -3,7 +3,7 @@
 #include "app/tube_file.h"
 
 #include "app/tube_record.h"
-#include "console/channel.h"
+#include "console/record_form.h"
 
 namespace kestrin {
 namespace {

@@ -1,15 +1,11 @@
-// The output file channel: name completion, the Linux mapping of drives,
-// directories and devices, the buffered channel with its line ends, closing,
-// and the record form that writes numbers and texts as one line.
+// The output channel: the table of open channels, each with its buffer and
+// line end, the record statement's selected channel, flushing and closing.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "console/error_stop.h"
-#include "console/number_text.h"
 
 namespace kestrin {
 
@@ -20,20 +16,5 @@ void end_line(CallSite site = CallSite::current());
 // An empty list closes every channel.
 void close_channel(std::initializer_list<int> channel_numbers, CallSite site = CallSite::current());
 void close_all_channels(CallSite site = CallSite::current());
-
-// Record form.
-enum class ItemEnd : std::uint8_t { more, last };
-void begin_record();
-void write_number_item(double value, NumberKind kind, ItemEnd item_end,
-                       CallSite site = CallSite::current());
-void write_text_item(std::string_view text, ItemEnd item_end, CallSite site = CallSite::current());
-
-// Name completion: the PC rules on what was typed, giving the completed
-// "C:\DIR\NAME.EXT" path; raises 64 (or 68 for a drive) as the rules say.
-struct CompletedName {
-  std::string path;
-  bool wildcard;
-};
-CompletedName complete_file_name(std::string_view name, CallSite site = CallSite::current());
 
 }  // namespace kestrin

@@ -17,6 +17,10 @@ struct Message {
   std::string_view text;
 };
 
+constexpr std::uint16_t code_of(ErrorNumber number) {
+  return static_cast<std::uint16_t>(number);
+}
+
 // Numbered errors are stored under 0x1000 + number.
 constexpr std::array kMessages = {
     Message{0x1005, "Illegal function call"},
@@ -46,14 +50,14 @@ constexpr std::array kMessages = {
     Message{0x104C, "Path not found"},
     Message{0x1050, "Feature removed"},
     Message{0x10FF, "Unprintable error"},
-    Message{kRedoFromStart, "Redo from start"},
-    Message{kHitAnyKey, "Hit any key to return to system"},
-    Message{kInText, " in "},
-    Message{kModuleText, "module "},
-    Message{kAtAddressText, " at address "},
-    Message{kBreakText, "*Break*"},
-    Message{kStringSpaceCorrupt, "String space corrupt"},
-    Message{kOutOfStackSpace, "Out of stack space"},
+    Message{code_of(kRedoFromStart), "Redo from start"},
+    Message{code_of(kHitAnyKey), "Hit any key to return to system"},
+    Message{code_of(kInText), " in "},
+    Message{code_of(kModuleText), "module "},
+    Message{code_of(kAtAddressText), " at address "},
+    Message{code_of(kBreakText), "*Break*"},
+    Message{code_of(kStringSpaceCorrupt), "String space corrupt"},
+    Message{code_of(kOutOfStackSpace), "Out of stack space"},
 };
 
 constexpr std::string_view kModuleName = "KESTRINE";
@@ -70,7 +74,7 @@ std::uint16_t file_group(std::string_view path) {
 }
 
 // Error-stop state: non-zero while a stop is in progress.
-std::uint16_t last_error = 0;
+ErrorNumber last_error = kNoError;
 
 // The report line between its line ends, in the colours last set whatever
 // the cells it lands on showed; on the display it blanks the rest of its row,
@@ -87,7 +91,7 @@ void write_report(const RunError& error) {
     return;
   }
   std::string line = std::string(kLineEnd) + report + std::string(kLineEnd);
-  if (platform::stdout_write_through(line) != 0) platform::stderr_write(report + "\n");
+  if (platform::stdout_write_through(line) != kNoError) platform::stderr_write(report + "\n");
 }
 
 [[noreturn]] void finish_stop(int exit_status) {
@@ -118,12 +122,13 @@ void write_report(const RunError& error) {
 
 }  // namespace
 
-void raise_error(std::uint16_t code, CallSite site) {
+void raise_error(ErrorNumber code, CallSite site) {
   throw RunError{code, site};
 }
 
-std::string_view error_message(std::uint16_t code) {
-  std::uint16_t key = (code >> 8) == 0 ? static_cast<std::uint16_t>(0x1000 + code) : code;
+std::string_view error_message(ErrorNumber code) {
+  std::uint16_t number = code_of(code);
+  auto key = (number >> 8) == 0 ? static_cast<std::uint16_t>(0x1000 + number) : number;
   for (const Message& m : kMessages)
     if (m.code == key) return m.text;
   return "Unprintable error";
@@ -136,9 +141,9 @@ std::string code_location(const CallSite& site) {
   return text;
 }
 
-std::string error_report(std::uint16_t code, const CallSite& site) {
+std::string error_report(ErrorNumber code, const CallSite& site) {
   std::string report(error_message(code));
-  if (code < 0x9400) {
+  if (code_of(code) < 0x9400) {
     report += error_message(kInText);
     report += error_message(kModuleText);
     report += kModuleName;

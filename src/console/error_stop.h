@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_number.h"
+
 namespace kestrin {
 
 // Where a failing service was called from in the tube data entry. Every
@@ -44,57 +46,22 @@ class CallSite {
 };
 #endif
 
-enum ErrorCode : std::uint16_t {
-  kIllegalFunctionCall = 5,
-  kOverflow = 6,
-  kOutOfMemory = 7,
-  kDivisionByZero = 11,
-  kTypeMismatch = 13,
-  kOutOfStringSpace = 14,
-  kStringFormulaTooComplex = 16,
-  kDeviceTimeout = 24,
-  kDeviceFault = 25,
-  kOutOfPaper = 27,
-  kBadFileNameOrNumber = 52,
-  kFileNotFound = 53,
-  kBadFileMode = 54,
-  kFileAlreadyOpen = 55,
-  kDeviceIoError = 57,
-  kDiskFull = 61,
-  kInputPastEndOfFile = 62,
-  kBadFileName = 64,
-  kTooManyFiles = 67,
-  kDeviceUnavailable = 68,
-  kPermissionDenied = 70,
-  kDiskNotReady = 71,
-  kDiskMediaError = 72,
-  kPathFileAccessError = 75,
-  kPathNotFound = 76,
-  kFeatureRemoved = 80,
-  // Fixed texts of the stop itself.
-  kRedoFromStart = 0x8000,
-  kHitAnyKey = 0x8007,
-  kInText = 0x8008,
-  kModuleText = 0x800B,
-  kAtAddressText = 0x800C,
-  kBreakText = 0x800D,
-  // Internal failures of the system's own storage.
-  kStringSpaceCorrupt = 0x9000,
-  kOutOfStackSpace = 0x9007,
-};
+// The error numbers are the platform's: one vocabulary from the floor up.
+using platform::ErrorNumber;
+using enum platform::ErrorNumber;
 
 // A numbered run-time error in flight. Thrown by raise_error; caught by line
 // input around one typed item, and otherwise by main, which ends the run.
 struct RunError {
-  std::uint16_t code;
+  ErrorNumber code;
   CallSite site;
 };
 
-[[noreturn]] void raise_error(std::uint16_t code, CallSite site = CallSite::current());
+[[noreturn]] void raise_error(ErrorNumber code, CallSite site = CallSite::current());
 
 // The message table: the text for a code, "Unprintable error" when it has none.
 // A numbered error (high byte 0) is looked up under 0x1000 + number.
-std::string_view error_message(std::uint16_t code);
+std::string_view error_message(ErrorNumber code);
 
 // "XXXX:XXXX": a stable identification of the call site (a hash of the
 // source file's name, then its line), as four and four upper-case hex digits.
@@ -102,7 +69,7 @@ std::string code_location(const CallSite& site);
 
 // The report line without its surrounding line ends, e.g.
 // "Division by zero in module KESTRINE at address 3A1F:0042".
-std::string error_report(std::uint16_t code, const CallSite& site);
+std::string error_report(ErrorNumber code, const CallSite& site);
 
 // Ends the run after a RunError reached main: report, close every channel,
 // exit prompt on an interactive console, console restored, status 255.

@@ -403,7 +403,7 @@ void read_fields(std::string_view prompt, std::span<const Field> fields, CallSit
     // Every item is taken with errors coming back here; the values are kept
     // aside until the whole line has passed.
     std::vector<PendingValue> values;
-    std::optional<std::uint16_t> error;
+    std::optional<ErrorNumber> error;
     bool fits = true;
     std::size_t position = 0;
     for (std::size_t k = 0; k < fields.size() && fits; ++k) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/files.h"
+#include "platform/errno_table.h"
 
 namespace kestrin::platform {
 
@@ -34,16 +34,16 @@ void flush_at_exit() {
   stdout_flush();
 }
 
-// Writes all of `bytes` to `descriptor`: 0, or the device error number.
-int write_descriptor(int descriptor, std::string_view bytes) {
+// Writes all of `bytes` to `descriptor`; an error is a device's.
+ErrorNumber write_descriptor(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t wrote = write(descriptor, bytes.data(), bytes.size());
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return file_error_number(errno, FileStage::device_writing);
-    if (wrote == 0) return file_error_number(EIO, FileStage::device_writing);
+    if (wrote < 0) return error_number_now(FileStage::device_writing);
+    if (wrote == 0) return error_number(EIO, FileStage::device_writing);
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
   }
-  return 0;
+  return kNoError;
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void stdout_flush() {
   output.used = 0;
 }
 
-int stdout_write_through(std::string_view bytes) {
+ErrorNumber stdout_write_through(std::string_view bytes) {
   stdout_flush();
   return write_descriptor(STDOUT_FILENO, bytes);
 }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/error_number.h"
+
 namespace kestrin::platform {
 
 // Opens each closed one of standard input, output and error on the null
@@ -24,9 +26,9 @@ void stdout_write(std::string_view bytes);
 void stdout_flush();
 
 // Writes `bytes` to standard output at once, behind what is buffered (which
-// stays best-effort), and tells whether standard output took them all: 0,
-// or the error number of a failed device write.
-int stdout_write_through(std::string_view bytes);
+// stays best-effort), and tells whether standard output took them all
+// (kNoError) or how the device write failed.
+ErrorNumber stdout_write_through(std::string_view bytes);
 
 // Unbuffered, errors ignored: where a report goes that standard output did
 // not take.

@@ -69,20 +69,20 @@ TEST(Curve, FallingPointsGiveNegativeDifferences) {
   EXPECT_EQ(r.curve_table[0].slope_low, -40);
 }
 
-std::uint16_t fault_of(TubeRecord r) {
+ErrorNumber fault_of(TubeRecord r) {
   try {
     compute_curve(r);
   } catch (const RunError& e) {
     return e.code;
   }
-  return 0;
+  return kNoError;
 }
 
 TEST(Curve, FaultsStopAtTheFirstFaultingOperation) {
   struct Case {
     const char* what;
     void (*change)(TubeRecord&);
-    std::uint16_t error;
+    ErrorNumber error;
   } cases[] = {
       {"equal currents, different grid voltages",
        [](TubeRecord& r) { r.plate_current[3] = r.plate_current[2]; }, kDivisionByZero},
@@ -106,7 +106,8 @@ TEST(Curve, FaultsStopAtTheFirstFaultingOperation) {
          r.grid_voltage_low[1] = 3e38f;
        },
        kOverflow},
-      {"a tiny result is no fault", [](TubeRecord& r) { r.grid_current_low[0] = 1e-44f; }, 0},
+      {"a tiny result is no fault", [](TubeRecord& r) { r.grid_current_low[0] = 1e-44f; },
+       kNoError},
   };
   for (const Case& c : cases) {
     TubeRecord r = worked_example();

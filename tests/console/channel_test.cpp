@@ -1,12 +1,12 @@
 #include "console/channel.h"
 
+#include "console/record_form.h"
+
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "support/child.h"
 #include "support/temp_dir.h"
 
 namespace kestrin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::become_nobody;
+using testing::in_child;
 using testing::read_file;
 using testing::write_file;
 
@@ -32,7 +35,7 @@ int error_of(const std::function<void()>& call) {
   try {
     call();
   } catch (const RunError& error) {
-    return error.code;
+    return static_cast<int>(error.code);
   }
   return 0;
 }
@@ -61,29 +64,6 @@ std::string as_file(const std::vector<std::string>& lines) {
 // Records long enough that `count` of them pass several 512-byte blocks.
 std::vector<std::string> long_records(int count, char fill = 'x') {
   return std::vector<std::string>(static_cast<std::size_t>(count), std::string(96, fill));
-}
-
-// Runs `body` in a forked child and gives its exit status (or 1000 + signal).
-int in_child(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int status = 200;
-    try {
-      status = body();
-    } catch (...) {
-      status = 201;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-// Turns the calling (child) process into the unprivileged user nobody.
-bool become_nobody() {
-  gid_t none[] = {65534};
-  return setgroups(1, none) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
 }
 
 // Each test runs in a fresh working directory; every channel is closed after.
@@ -118,93 +98,6 @@ class ChannelTest : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------
-// Name completion.
-
-TEST_F(ChannelTest, NameRules) {
-  struct Row {
-    std::string name;
-    std::string path;  // "" when refused; a leading "+" stands for the current directory
-    int error;
-    bool wildcard = false;
-  };
-  std::string parent = prefix_.substr(0, prefix_.rfind('\\', prefix_.size() - 2) + 1);
-  const Row rows[] = {
-      {"ABCDEFGH.TUB", "+ABCDEFGH.TUB", 0},
-      {"ABCDEFGHI.TUB", "", 64},  // the automatic "." meets the typed one
-      {"abcdefghij", "+ABCDEFGH.IJ", 0},
-      {"x500.tub", "+X500.TUB", 0},
-      {"NAME.TUBXY", "+NAME.TUB", 0},
-      {".TUB", "", 64},
-      {"A.B.TUB", "", 64},
-      {"A B\xe9.TUB", "+A B\xe9.TUB", 0},
-      {"*.TUB", "+*.TUB", 0, true},
-      {"A?.TUB", "+A?.TUB", 0, true},
-      {"X.TU*", "+X.TU*", 0, true},
-      {"c:x.tub", "+X.TUB", 0},
-      {"C:\\X.TUB", "C:\\X.TUB", 0},
-      {"/dir/X.TUB", "C:/DIR/X.TUB", 0},
-      {"d:X.TUB", "", 68},
-      {"@:X.TUB", "", 68},
-      {"data\\x500.tub", "+DATA\\X500.TUB", 0},
-      {"DIR/./X.TUB", "+DIR/X.TUB", 0},
-      {"DIR\\..\\X.TUB", "+X.TUB", 0},
-      {"..\\X.TUB", parent + "X.TUB", 0},
-      {"\\.\\X.TUB", "C:\\X.TUB", 0},
-      {"\\..\\X.TUB", "", 64},
-      {"\\A\\..\\..\\X", "", 64},
-      {"DIR\\.", "+DIR", 0},
-      {"DIR\\", "+DIR\\", 0},
-      {"...\\X", "", 64},
-      {".A\\X", "", 64},
-      {"A\\\\X", "", 64},
-      {"X.TUB:", "", 64},
-      {"", "+", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::optional<CompletedName> done;
-    EXPECT_EQ(error_of([&] { done = complete_file_name(row.name); }), row.error);
-    if (row.error != 0) continue;
-    std::string expected = row.path;
-    if (!expected.empty() && expected[0] == '+') expected = prefix_ + expected.substr(1);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->path, expected);
-    EXPECT_EQ(done->wildcard, row.wildcard);
-  }
-}
-
-TEST_F(ChannelTest, RefusedCharactersAreBadFileNames) {
-  std::string refused = "\"+,:;<=>[]|";
-  for (int code = 1; code < 32; ++code) refused += static_cast<char>(code);
-  for (char c : refused) {
-    std::string name = "AB";
-    name += c;
-    name += ".TUB";
-    EXPECT_EQ(error_of([&] { complete_file_name(name); }), 64) << int(c);
-  }
-}
-
-TEST_F(ChannelTest, TypedPartIsLimitedTo129Characters) {
-  // "C:" and ten "\AAAAAAAA" are 92 characters, two "\BBBBBBBB.CCC" and one
-  // "\BBBBBBBB" make 127; the current directory does not count.
-  std::string stem;
-  for (int i = 0; i < 10; ++i) stem += "\\AAAAAAAA";
-  stem += "\\BBBBBBBB.CCC\\BBBBBBBB.CCC\\BBBBBBBB";
-  std::optional<CompletedName> done;
-  ASSERT_EQ(error_of([&] { done = complete_file_name(stem + "\\D"); }), 0);
-  EXPECT_EQ(done->path.size(), 129u);
-  EXPECT_EQ(error_of([&] { complete_file_name(stem + "\\DD"); }), 64);
-  // Extension characters past the third are cut, so they do not count.
-  std::string cut = stem.substr(0, stem.rfind('\\')) + "\\BBBBBB.CCCDEFG";
-  ASSERT_EQ(error_of([&] { done = complete_file_name(cut); }), 0);
-  EXPECT_EQ(done->path.size(), 129u);
-  EXPECT_EQ(error_of([&] { complete_file_name(stem + "\\"); }), 0);
-  EXPECT_EQ(error_of([&] { complete_file_name(stem + "\\D\\"); }), 64);
-  EXPECT_EQ(error_of([&] { complete_file_name(stem.substr(1) + "\\D"); }), 0);
-  EXPECT_EQ(error_of([&] { complete_file_name(stem.substr(1) + "\\DD"); }), 64);
-}
-
-// ---------------------------------------------------------------------------
 // Opening, writing, closing.
 
 TEST_F(ChannelTest, ChannelNumbersAndDoubleOpens) {
@@ -222,19 +115,6 @@ TEST_F(ChannelTest, ChannelNumbersAndDoubleOpens) {
   EXPECT_EQ(error_of([] { select_channel(1); }), 52);
   EXPECT_EQ(entries(), std::vector<std::string>{"X.TUB"});
   EXPECT_EQ(read_file("X.TUB"), "");  // opened and closed: an empty file
-}
-
-TEST_F(ChannelTest, RecordsEndInCrLfAndNothingFollowsTheLast) {
-  open_output("x500.tub", 1);
-  select_channel(1);
-  begin_record();
-  write_number_item(0.125, NumberKind::single_precision, ItemEnd::more);
-  write_text_item("A,\"B\x01", ItemEnd::last);
-  write_records({"AIR", ""});
-  close_channel({1});
-  std::string number(record_number_text(number_text(0.125, NumberKind::single_precision)));
-  EXPECT_EQ(read_file("X500.TUB"), number + ",\"A,\"B\x01\"\r\n\"AIR\"\r\n\"\"\r\n");
-  EXPECT_EQ(entries(), std::vector<std::string>{"X500.TUB"});
 }
 
 TEST_F(ChannelTest, DiskFileIsWrittenIn512ByteBlocksAndOnlyAtClose) {
@@ -533,9 +413,9 @@ TEST_F(ChannelTest, RemovedWorkingDirectoryIsAnUnavailableDrive) {
   fs::create_directory("gone");
   int status = in_child([&] {
     if (chdir("gone") != 0 || rmdir(dir_.file("gone").c_str()) != 0) return 90;
-    if (int error = error_of([] { complete_file_name("X.TUB"); }); error != 68) return 100 + error;
+    if (int error = error_of([] { open_output("X.TUB", 1); }); error != 68) return 100 + error;
     // A name from the root needs no current directory.
-    return error_of([] { complete_file_name("\\X.TUB"); });
+    return error_of([] { save("\\DEV\\NULL", {"R"}); });
   });
   EXPECT_EQ(status, 0);
 }

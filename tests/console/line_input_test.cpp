@@ -412,7 +412,7 @@ TEST_F(LineInputTest, BreakWritesItsTextAndEndsWithZero) {
     try {
       read_fields("", fields);
     } catch (const RunError& e) {
-      std::fprintf(stderr, "%s%d", lines.c_str(), e.code);
+      std::fprintf(stderr, "%s%d", lines.c_str(), static_cast<int>(e.code));
       std::_Exit(0);
     }
     lines += value + ";";

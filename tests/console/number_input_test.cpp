@@ -16,13 +16,13 @@ struct Outcome {
   std::uint32_t bits = 0;
   std::size_t next = 0;
   int separator = 0;
-  int error = 0;
+  ErrorNumber error = kNoError;
 };
 
 Outcome take(std::string_view text, std::size_t position = 0) {
   try {
     NumberItem item = take_number_item(text, position, FieldType::single);
-    return {std::bit_cast<std::uint32_t>(item.value), item.next, item.separator, 0};
+    return {std::bit_cast<std::uint32_t>(item.value), item.next, item.separator, kNoError};
   } catch (const RunError& e) {
     return {0, 0, 0, e.code};
   }
@@ -35,7 +35,7 @@ std::uint32_t bits(float f) {
 struct ItemRow {
   std::string text;
   std::uint32_t bits;
-  int error = 0;
+  ErrorNumber error = kNoError;
 };
 
 // One whole item per row: the single's bits, or the error it raises (0 for none).
@@ -141,7 +141,7 @@ TEST(NumberInput, WholeItems) {
   for (const ItemRow& row : rows) {
     Outcome got = take(row.text);
     EXPECT_EQ(got.error, row.error) << '"' << row.text << '"';
-    if (row.error != 0) continue;
+    if (row.error != kNoError) continue;
     EXPECT_EQ(got.bits, row.bits) << '"' << row.text << '"';
     EXPECT_EQ(got.separator, kEndOfLine) << '"' << row.text << '"';
     EXPECT_EQ(got.next, row.text.size()) << '"' << row.text << '"';
@@ -191,7 +191,7 @@ TEST(NumberInput, SeparatorAndPositionHandedBack) {
   };
   for (const SeparatorRow& row : rows) {
     Outcome got = take(row.text, row.position);
-    EXPECT_EQ(got.error, 0) << '"' << row.text << '"';
+    EXPECT_EQ(got.error, kNoError) << '"' << row.text << '"';
     EXPECT_EQ(got.bits, row.bits) << '"' << row.text << '"';
     EXPECT_EQ(got.separator, row.separator) << '"' << row.text << '"';
     EXPECT_EQ(got.next, row.next) << '"' << row.text << '"';

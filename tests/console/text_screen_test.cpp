@@ -52,13 +52,13 @@ class TextScreenTest : public ::testing::Test {
   }
 };
 
-int error_of(const std::function<void()>& action) {
+ErrorNumber error_of(const std::function<void()>& action) {
   try {
     action();
   } catch (const RunError& e) {
     return e.code;
   }
-  return 0;
+  return kNoError;
 }
 
 std::string stdout_of(const std::function<void()>& action) {
@@ -243,7 +243,7 @@ TEST_F(TextScreenTest, LocateLimits) {
   for (const Row& r : rows) {
     text_screen.key_line = r.key_line;
     place(10, 10);
-    int error = error_of([&] { locate(r.row, r.column); });
+    int error = static_cast<int>(error_of([&] { locate(r.row, r.column); }));
     EXPECT_EQ(error, r.error) << r.row.value_or(0) << "," << r.column.value_or(0);
     std::pair<int, int> expected = r.error
                                        ? std::make_pair(10, 10)

@@ -23,7 +23,7 @@ reference::Result run(std::string_view line, std::size_t position) {
     NumberItem item = take_number_item(line, position, FieldType::single);
     return {0, std::bit_cast<std::uint32_t>(item.value), item.next, item.separator};
   } catch (const RunError& e) {
-    return {e.code, 0, 0, 0};
+    return {static_cast<int>(e.code), 0, 0, 0};
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/channel.h"
+#include "console/record_form.h"
 #include "console/text_screen.h"
 #include "support/temp_dir.h"
 

@@ -100,10 +100,10 @@ TEST(StandardStreams, WriteThroughFollowsTheBufferedTextAndReportsAFailure) {
   {
     Redirected output(STDOUT_FILENO);
     stdout_write("screen ");
-    EXPECT_EQ(stdout_write_through("records"), 0);
+    EXPECT_EQ(stdout_write_through("records"), kNoError);
     EXPECT_EQ(drain(output.reader()), "screen records");
     output.close_reader();
-    EXPECT_EQ(stdout_write_through("lost"), 57);
+    EXPECT_EQ(stdout_write_through("lost"), kDeviceIoError);
   }
 }
 
