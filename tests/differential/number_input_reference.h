@@ -76,14 +76,6 @@ inline const Binary& cached_power(int n) {
   return it->second;
 }
 
-// The exact bits of a Binary of at most 64 significant bits as a long double.
-inline long double to_long_double(const Binary& x) {
-  mpz_class hi = x.m >> 32, lo = x.m & 0xFFFFFFFFu;
-  long double v =
-      static_cast<long double>(hi.get_ui()) * 0x1p32L + static_cast<long double>(lo.get_ui());
-  return std::ldexp(v, static_cast<int>(x.e));
-}
-
 inline bool at_least(const Binary& x, const mpz_class& m, long e) {
   if (x.e >= e) return (x.m << static_cast<mp_bitcnt_t>(x.e - e)) >= m;
   return x.m >= (m << static_cast<mp_bitcnt_t>(e - x.e));

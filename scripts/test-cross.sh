@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Cross-builds Kestrin for another processor and runs the whole suite under
+# qemu user emulation: arm64 (long double is quad), armhf (32-bit, long double
+# is double, no 128-bit integers), s390x (big-endian). Installs what it needs.
+#   scripts/test-cross.sh arm64|armhf|s390x [--install-only]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+arch=${1:-}
+case $arch in
+  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+  armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm ;;
+  s390x) triplet=s390x-linux-gnu qemu=qemu-s390x ;;
+  *) echo "usage: $0 arm64|armhf|s390x [--install-only]" >&2; exit 2 ;;
+esac
+jobs=${KESTRIN_JOBS:-$(nproc)}
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -qq "$@"
+}
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The foreign C library must be the very version of the native one: without
+# the pin apt would upgrade amd64 packages, or find no installable set.
+libc_version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
+packages=(qemu-user "g++-$triplet" cmake make pkg-config locales "libc6:$arch=$libc_version"
+          "libgtest-dev:$arch" "libgmock-dev:$arch" "libgmp-dev:$arch" "libmpfr-dev:$arch"
+          "libvterm-dev:$arch")
+missing=()
+for p in "${packages[@]}"; do installed "${p%%=*}" || missing+=("$p"); done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}" >&2
+  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+  apt_get update
+  apt_get install --no-install-recommends "${missing[@]}" >/dev/null
+fi
+[ "${2:-}" = --install-only ] && exit 0
