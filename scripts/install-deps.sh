@@ -3,7 +3,7 @@
 # those that are missing, so that a warm machine pays nothing.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libgmp-dev libvterm-dev "$@")
+          libgmp-dev libmpfr-dev libvterm-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
