@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 
 arch=${1:-}
 case $arch in
-  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
-  armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm ;;
-  s390x) triplet=s390x-linux-gnu qemu=qemu-s390x ;;
+  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 processor=aarch64 ;;
+  armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm processor=arm ;;
+  s390x) triplet=s390x-linux-gnu qemu=qemu-s390x processor=s390x ;;
   *) echo "usage: $0 arm64|armhf|s390x [--install-only]" >&2; exit 2 ;;
 esac
 jobs=${KESTRIN_JOBS:-$(nproc)}
@@ -39,3 +39,35 @@ if ((${#missing[@]})); then
   apt_get install --no-install-recommends "${missing[@]}" >/dev/null
 fi
 [ "${2:-}" = --install-only ] && exit 0
+
+# A plain cross configuration: compiler, system, processor, and the emulator
+# named explicitly (no binfmt_misc), with the foreign libraries' root "/"
+# where the multiarch C library and its loader are.
+build=build-cross-$arch
+emulator=$(command -v "$qemu")
+export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \
+  -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_LIBRARY_ARCHITECTURE="$triplet" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;/" -DKESTRIN_BENCH=OFF
+cmake --build "$build" -j"$jobs"
+
+# glibc's compiled locales are in the machine's byte order: for a
+# big-endian guest they are built afresh and found through LOCPATH.
+if [ "$arch" = s390x ]; then
+  export LOCPATH=$PWD/$build/locales
+  mkdir -p "$LOCPATH"
+  [ -d "$LOCPATH/C.UTF-8" ] || localedef --big-endian -i C -f UTF-8 "$LOCPATH/C.UTF-8"
+fi
+
+# Tests whose subject is the host's kernel rather than the processor run
+# natively only (a regular expression of test names, each with its reason):
+native_only=(
+)
+exclude=$(IFS='|'; echo "${native_only[*]%%#*}")
+
+# The random counts are scaled down under emulation (never to zero); the
+# worked example and the end-to-end tests run in full.
+cd "$build"
+KESTRIN_RANDOM_SCALE=${KESTRIN_RANDOM_SCALE:-0.02} \
+  ctest --output-on-failure -j"$jobs" --timeout 900 ${exclude:+-E "$exclude"}
