@@ -100,17 +100,13 @@ class Generator {
     return decorate(s);
   }
 
-  static mpz_class big(std::uint64_t n) {  // unsigned long may have 32 bits
-    return (mpz_class(static_cast<unsigned long>(n >> 32)) << 32) +
-           static_cast<unsigned long>(n & 0xFFFFFFFFu);
-  }
   // The exact value of a binary format's bits; an all-ones exponent reads as
   // the next power of two, the top of the range.
   static reference::Binary value_of(std::uint64_t bits, int fraction_bits, int bias) {
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
     const long field = static_cast<long>(bits >> fraction_bits);
-    if (field == 0) return {big(fraction), 1L - bias - fraction_bits};
-    return {big(fraction | std::uint64_t{1} << fraction_bits), field - bias - fraction_bits};
+    if (field == 0) return {reference::big_integer(fraction), 1L - bias - fraction_bits};
+    return {reference::big_integer(fraction | std::uint64_t{1} << fraction_bits), field - bias - fraction_bits};
   }
   static reference::Binary sum(const reference::Binary& a, const reference::Binary& b) {
     const long e = std::min(a.e, b.e);

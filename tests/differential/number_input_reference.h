@@ -25,6 +25,12 @@ struct Binary {
   long e = 0;
 };
 
+// A 64-bit integer as a big one (unsigned long may have only 32 bits).
+inline mpz_class big_integer(std::uint64_t n) {
+  return (mpz_class(static_cast<unsigned long>(n >> 32)) << 32) +
+         static_cast<unsigned long>(n & 0xFFFFFFFFu);
+}
+
 inline long bit_length(const mpz_class& m) {
   return m == 0 ? 0 : static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2));
 }
@@ -92,7 +98,7 @@ inline Scanned scan(bool negative, std::uint64_t significand, long long point_pl
                     long long exponent) {
   if (significand == 0) return {};
   long long k = std::clamp(exponent + point_place - 19, -346LL, 314LL);
-  Binary x{mpz_class(static_cast<unsigned long>(significand)), 0};
+  Binary x{big_integer(significand), 0};
   long long a = k < 0 ? -k : k;
   for (int weight = 1; a != 0; a /= 8, weight *= 8) {
     int digit = static_cast<int>(a % 8);
