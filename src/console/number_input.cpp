@@ -169,6 +169,7 @@ bool is_integer_form(const DecimalForm& form) {
 }
 
 // Whether a decimal value qualifies for the suffix "%", "&" or "@".
+template <class E>
 bool decimal_qualifies(char suffix, const DecimalForm& form, ScannedDecimal scanned) {
   if (scanned.too_large) return false;
   double v = scanned.value;
@@ -182,9 +183,9 @@ bool decimal_qualifies(char suffix, const DecimalForm& form, ScannedDecimal scan
       // A double times 10000 needs at most 53 + 14 bits, so the product is exact
       // in the extended format; rounded to an integer it must fit in 64 bits
       // (2^63 - 0.5 would round up to 2^63, and nothing lies between it and 2^63 - 1).
-      const Extended scaled = to_extended(v) * power_of_ten<Extended>(0, 4, false);
-      return scaled >= Extended::from_parts(true, std::uint64_t{1} << 63, 63) &&
-             scaled <= to_extended(std::uint64_t{0x7FFFFFFFFFFFFFFF});
+      const E scaled = E::from(v) * power_of_ten<E>(0, 4, false);
+      return scaled >= E::from_parts(true, std::uint64_t{1} << 63, 63) &&
+             scaled <= E::from(std::uint64_t{0x7FFFFFFFFFFFFFFF});
     }
   }
 }
@@ -236,7 +237,9 @@ ScannedDecimal scan_decimal(bool negative, std::uint64_t significand, int point_
   return scan_decimal_in<Extended>(negative, significand, point_place, exponent);
 }
 
-NumberItem take_number_item(std::string_view line, std::size_t position, FieldType, CallSite site) {
+template <class E>
+NumberItem take_number_item_in(std::string_view line, std::size_t position, FieldType,
+                               CallSite site) {
   std::size_t p = skip_blanks(line, std::min(position, line.size()));
 
   // Either form ends as a double (exact for hex and octal); a too-large
@@ -251,8 +254,8 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
   } else {
     decimal = read_decimal(line, p);
     if (decimal.consumed)
-      scanned = scan_decimal(decimal.negative, decimal.significand, decimal.point_place,
-                             decimal.exponent);
+      scanned = scan_decimal_in<E>(decimal.negative, decimal.significand, decimal.point_place,
+                                   decimal.exponent);
   }
 
   if (p < line.size()) {
@@ -261,7 +264,7 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
       ++p;
     } else if (suffix == '%' || suffix == '&' || suffix == '@') {
       bool ok = radix ? radix_qualifies(suffix, hex_or_octal)
-                      : decimal_qualifies(suffix, decimal, scanned);
+                      : decimal_qualifies<E>(suffix, decimal, scanned);
       if (!ok) raise_error(kTypeMismatch, site);
       ++p;
     }
@@ -269,11 +272,23 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
 
   if (scanned.too_large) raise_error(kOverflow, site);
   // Every number field is single precision: the double is rounded once more.
-  float value = store_single(to_extended(scanned.value), site);
+  float value = store_single(E::from(scanned.value), site);
 
   p = skip_blanks(line, p);
   if (p >= line.size()) return {value, line.size(), kEndOfLine};
   return {value, p + 1, static_cast<unsigned char>(line[p])};
+}
+
+template NumberItem take_number_item_in<SoftExtended>(std::string_view, std::size_t, FieldType,
+                                                      CallSite);
+#if KESTRIN_EXTENDED_IS_X87
+template NumberItem take_number_item_in<X87Extended>(std::string_view, std::size_t, FieldType,
+                                                     CallSite);
+#endif
+
+NumberItem take_number_item(std::string_view line, std::size_t position, FieldType type,
+                            CallSite site) {
+  return take_number_item_in<Extended>(line, position, type, site);
 }
 
 }  // namespace kestrin

@@ -25,6 +25,11 @@ struct NumberItem {
 NumberItem take_number_item(std::string_view line, std::size_t position, FieldType type,
                             CallSite site = CallSite::current());
 
+// The same in a given extended backend; both give the same item.
+template <class E>
+NumberItem take_number_item_in(std::string_view line, std::size_t position, FieldType type,
+                               CallSite site);
+
 struct ScannedDecimal {
   double value;
   bool too_large;

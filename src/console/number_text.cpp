@@ -167,7 +167,8 @@ RoundedDigits round_digits(const char* digits, int count, int scale, int limit) 
   return result;
 }
 
-NumberText number_text(double value, NumberKind kind) {
+template <class E>
+NumberText number_text_in(double value, NumberKind kind) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   if (is_special(bits)) return special_text(bits);
   NumberText text{};
@@ -180,7 +181,7 @@ NumberText number_text(double value, NumberKind kind) {
 
   const bool single = kind == NumberKind::single_precision;
   const int limit = single ? 7 : 15;
-  const DecimalDigits decimal = decimal_digits(value);
+  const DecimalDigits decimal = decimal_digits_in<E>(value);
   const RoundedDigits rounded = round_digits(decimal.digits, decimal.count, decimal.scale, limit);
   const char* digits = rounded.digits;
   const int n = rounded.count;
@@ -223,6 +224,15 @@ NumberText number_text(double value, NumberKind kind) {
   }
   text.length = static_cast<std::uint8_t>(out - text.chars);
   return text;
+}
+
+template NumberText number_text_in<SoftExtended>(double, NumberKind);
+#if KESTRIN_EXTENDED_IS_X87
+template NumberText number_text_in<X87Extended>(double, NumberKind);
+#endif
+
+NumberText number_text(double value, NumberKind kind) {
+  return number_text_in<Extended>(value, kind);
 }
 
 std::string_view record_number_text(const NumberText& text) {

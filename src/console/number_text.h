@@ -44,6 +44,9 @@ RoundedDigits round_digits(const char* digits, int count, int scale, int limit);
 
 // The number text of a value; a single is passed widened (exactly) to double.
 NumberText number_text(double value, NumberKind kind);
+// The same in a given extended backend; both give the same text.
+template <class E>
+NumberText number_text_in(double value, NumberKind kind);
 
 // The record form of a number: the text with its leading blank, if any, removed.
 std::string_view record_number_text(const NumberText& text);
