@@ -61,13 +61,22 @@ if [ "$arch" = s390x ]; then
 fi
 
 # Tests whose subject is the host's kernel rather than the processor run
-# natively only (a regular expression of test names, each with its reason):
+# natively only: "ctest name pattern :: reason".
 native_only=(
+  'Signals\. :: signal delivery and dispositions belong to the host kernel; qemu-user relays them to its guest'
+  'KeyWait\.Signals :: signals arriving before a wait: timing of the host kernel, relayed by qemu-user'
+  'WaysOut\. :: terminating signals and job control (stop, continue) of the host kernel; qemu-user relays stops of its guest imperfectly'
+  'ForAnOrdinaryUser :: the unprivileged-user file tests: permissions are the host kernel'"'"'s, and the user switch starts host programs'
 )
-exclude=$(IFS='|'; echo "${native_only[*]%%#*}")
+exclude=
+for entry in "${native_only[@]}"; do
+  pattern=${entry%% :: *}
+  echo "natively only: ${entry#* :: } ($pattern)" >&2
+  exclude+=${exclude:+|}$pattern
+done
 
 # The random counts are scaled down under emulation (never to zero); the
 # worked example and the end-to-end tests run in full.
 cd "$build"
 KESTRIN_RANDOM_SCALE=${KESTRIN_RANDOM_SCALE:-0.02} \
-  ctest --output-on-failure -j"$jobs" --timeout 900 ${exclude:+-E "$exclude"}
+  ctest --output-on-failure -j"$jobs" --timeout 900 -E "$exclude"
