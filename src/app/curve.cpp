@@ -10,44 +10,37 @@
 namespace kestrin {
 namespace {
 
-template <class E>
-E x(float value) {
-  return E::from(value);
-}
-
+// x * 10^4, floored, / 10^4, stored as a double; the steps in backend E.
+// (Each fault reports the line of its step, so the lines of the steps stay
+// where they are.)
 template <class E>
 double scale_and_floor_in(E value) {
   const E ten_thousand = power_of_ten<E>(0, 4, false);
   return store_double(floor(value * ten_thousand) / ten_thousand);
 }
 
-}  // namespace
-
-double scale_and_floor(float value) {
-  return scale_and_floor_in(x<Extended>(value));
-}
-
-double scale_and_floor_difference(float minuend, float subtrahend) {
-  return scale_and_floor_in(x<Extended>(minuend) - x<Extended>(subtrahend));
-}
-
 template <class E>
-void compute_curve_in(TubeRecord& r) {
-  auto scale_and_floor = [](float value) { return scale_and_floor_in(x<E>(value)); };
-  auto scale_and_floor_difference = [](float minuend, float subtrahend) {
-    return scale_and_floor_in(x<E>(minuend) - x<E>(subtrahend));
-  };
+struct Curve {
+  static E x(float value) { return E::from(value); }
+  static double scale_and_floor(float value) { return scale_and_floor_in(x(value)); }
+  static double scale_and_floor_difference(float minuend, float subtrahend) {
+    return scale_and_floor_in(x(minuend) - x(subtrahend));
+  }
+  static void compute(TubeRecord& r);
+};
+template <class E>
+void Curve<E>::compute(TubeRecord& r) {
   for (int i = 0; i < kPoints; ++i) {
     if (i < kSegments) {
-      E d = x<E>(r.plate_current[i + 1]) - x<E>(r.plate_current[i]);
+      E d = x(r.plate_current[i + 1]) - x(r.plate_current[i]);
       r.slope_low[i] =
-          store_single(checked_divide(x<E>(r.grid_voltage_low[i + 1]) - x<E>(r.grid_voltage_low[i]), d));
+          store_single(checked_divide(x(r.grid_voltage_low[i + 1]) - x(r.grid_voltage_low[i]), d));
       r.intercept_low[i] =
-          store_single(x<E>(r.grid_voltage_low[i]) - x<E>(r.plate_current[i]) * x<E>(r.slope_low[i]));
+          store_single(x(r.grid_voltage_low[i]) - x(r.plate_current[i]) * x(r.slope_low[i]));
       r.slope_high[i] = store_single(
-          checked_divide(x<E>(r.grid_voltage_high[i + 1]) - x<E>(r.grid_voltage_high[i]), d));
+          checked_divide(x(r.grid_voltage_high[i + 1]) - x(r.grid_voltage_high[i]), d));
       r.intercept_high[i] =
-          store_single(x<E>(r.grid_voltage_high[i]) - x<E>(r.plate_current[i]) * x<E>(r.slope_high[i]));
+          store_single(x(r.grid_voltage_high[i]) - x(r.plate_current[i]) * x(r.slope_high[i]));
       CurveRow& row = r.curve_table[i];
       row.slope_low = scale_and_floor(r.slope_low[i]);
       row.slope_delta = scale_and_floor_difference(r.slope_high[i], r.slope_low[i]);
@@ -56,11 +49,11 @@ void compute_curve_in(TubeRecord& r) {
     }
     // The product first, then the division by the plate voltage, then the difference.
     r.adjusted_grid_current_low[i] = store_single(
-        x<E>(r.grid_current_low[i]) -
-        checked_divide(x<E>(r.grid_voltage_low[i]) * x<E>(r.plate_current[i]), x<E>(r.plate_voltage_low)));
+        x(r.grid_current_low[i]) -
+        checked_divide(x(r.grid_voltage_low[i]) * x(r.plate_current[i]), x(r.plate_voltage_low)));
     r.adjusted_grid_current_high[i] = store_single(
-        x<E>(r.grid_current_high[i]) -
-        checked_divide(x<E>(r.grid_voltage_high[i]) * x<E>(r.plate_current[i]), x<E>(r.plate_voltage_high)));
+        x(r.grid_current_high[i]) -
+        checked_divide(x(r.grid_voltage_high[i]) * x(r.plate_current[i]), x(r.plate_voltage_high)));
   }
   for (int i = 0; i < kSegments; ++i) {
     CurveRow& row = r.curve_table[i];
@@ -71,6 +64,21 @@ void compute_curve_in(TubeRecord& r) {
     row.adjusted_high_delta = scale_and_floor_difference(r.adjusted_grid_current_high[i + 1],
                                                          r.adjusted_grid_current_high[i]);
   }
+}
+
+}  // namespace
+
+double scale_and_floor(float value) {
+  return Curve<Extended>::scale_and_floor(value);
+}
+
+double scale_and_floor_difference(float minuend, float subtrahend) {
+  return Curve<Extended>::scale_and_floor_difference(minuend, subtrahend);
+}
+
+template <class E>
+void compute_curve_in(TubeRecord& record) {
+  Curve<E>::compute(record);
 }
 
 template void compute_curve_in<SoftExtended>(TubeRecord&);

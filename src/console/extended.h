@@ -2,10 +2,10 @@
 //
 // Every extended-precision operation of the program goes through this seam.
 // Extended is one of two backends with the same operations and the same
-// results bit for bit: the x87 format through long double where the
-// compiler has it (x86), or the software backend everywhere else. The build
-// chooses (KESTRIN_EXTENDED=auto|x87|soft); auto takes the x87 where long
-// double has a 64-bit significand.
+// results bit for bit: the x87 format natively where the compiler has it
+// (x86), or the software backend everywhere else. The build chooses
+// (KESTRIN_EXTENDED=auto|x87|soft); auto takes the x87 where the compiler's
+// widest floating type has a 64-bit significand.
 //
 // Faults are found by explicit checks where the program needs them (a zero
 // divisor, a value beyond the target format when stored), never by traps or

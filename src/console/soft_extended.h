@@ -12,6 +12,7 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <utility>
 
 namespace kestrin {
 
@@ -34,10 +35,8 @@ struct SoftExtended {
   static SoftExtended from(std::int64_t x);
   // significand * 2^(exponent - 63) for a significand with its leading bit
   // set and an exponent in the normal range (the program's constants).
-  static constexpr SoftExtended from_parts(bool negative, std::uint64_t significand,
-                                           int exponent) {
-    return {significand,
-            static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383))};
+  static constexpr SoftExtended from_parts(bool negative, std::uint64_t significand, int exponent) {
+    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383))};
   }
 };
 
@@ -176,7 +175,11 @@ inline ExtendedParts decompose(SoftExtended x) {
 }  // namespace kestrin
 
 // The implementation, inline: the operations are small and on hot paths.
-#include <utility>
+// Each unpacks its operands, settles the special cases (NaN, infinity,
+// zero) first, then works on the integer significands with the bits below
+// the 64th kept as an extra word (its top bit the half unit, any lower bit
+// set when something nonzero was shifted out), and ends in the one rounding
+// routine.
 
 namespace kestrin::soft {
 
@@ -224,7 +227,7 @@ inline SoftExtended propagate_nan(SoftExtended a, SoftExtended b, unsigned& faul
 // nearest even. The significand has its leading bit set; an exponent below 1
 // makes a denormal, shifted right first and rounded at its own last place.
 inline SoftExtended round_and_pack(bool negative, int exponent, std::uint64_t significand,
-                            std::uint64_t extra, unsigned& faults) {
+                                   std::uint64_t extra, unsigned& faults) {
   if (exponent <= 0) {
     const int shift = 1 - exponent;
     if (shift < 64) {
@@ -311,7 +314,6 @@ inline SoftExtended subtract_magnitudes(bool negative, Unpacked a, Unpacked b, u
   exponent -= shift;
   return round_and_pack(negative, exponent, high, low, faults);
 }
-
 
 inline Wide multiply_wide_portable(std::uint64_t a, std::uint64_t b) {
   constexpr std::uint64_t kHalf = 0xFFFFFFFFu;
@@ -467,8 +469,8 @@ inline SoftExtended floor(SoftExtended x) {
   const std::uint64_t step = std::uint64_t{1} << (kBias + 63 - exponent);
   const bool fraction = (x.significand & (step - 1)) != 0;
   // Towards minus infinity: a negative value with a fraction gains a step.
-  const std::uint64_t significand =
-      (x.significand & ~(step - 1)) + (step & (0 - static_cast<std::uint64_t>(negative & fraction)));
+  const std::uint64_t significand = (x.significand & ~(step - 1)) +
+                                    (step & (0 - static_cast<std::uint64_t>(negative & fraction)));
   if (significand == 0) [[unlikely]]
     return pack(true, exponent + 1, kLeadingBit);
   return pack(negative, exponent, significand);
@@ -494,12 +496,12 @@ inline SoftExtended from_uint64(std::uint64_t x) {
 }
 
 inline SoftExtended from_int64(std::int64_t x) {
-  const std::uint64_t magnitude = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+  const std::uint64_t magnitude =
+      x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
   SoftExtended result = from_uint64(magnitude);
   if (x < 0) result.sign_exponent |= 0x8000;
   return result;
 }
-
 
 // A binary interchange format with a significand of `precision` bits
 // (leading bit included) and exponent bias `bias`, in `width` bits.
@@ -526,8 +528,7 @@ inline SoftExtended widen(std::uint64_t bits, Format f) {
     const int shift = std::countl_zero(fraction);  // fraction * 2^(1 - bias - fraction_bits)
     return pack(negative, kBias + 1 - f.bias - fraction_bits + 63 - shift, fraction << shift);
   }
-  return pack(negative, exponent - f.bias + kBias,
-              kLeadingBit | (fraction << (64 - f.precision)));
+  return pack(negative, exponent - f.bias + kBias, kLeadingBit | (fraction << (64 - f.precision)));
 }
 
 // Rounds to the format, to nearest even, with its denormals; a value beyond
@@ -568,7 +569,6 @@ inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
   }
   return sign + ((static_cast<std::uint64_t>(exponent + f.bias - 1) << fraction_bits) + kept);
 }
-
 
 inline SoftExtended from_float(float x) {
   return widen(std::bit_cast<std::uint32_t>(x), kSingle);

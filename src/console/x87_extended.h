@@ -27,8 +27,7 @@ struct X87Extended {
   static constexpr X87Extended from(std::int64_t x) { return {static_cast<long double>(x)}; }
   // significand * 2^(exponent - 63), a normal value: for constants, evaluated
   // by the compiler (each step is an exact scaling by a power of two).
-  static constexpr X87Extended from_parts(bool negative, std::uint64_t significand,
-                                          int exponent) {
+  static constexpr X87Extended from_parts(bool negative, std::uint64_t significand, int exponent) {
     long double v = static_cast<long double>(significand);
     for (int e = exponent - 63; e > 0; --e) v *= 2.0L;
     for (int e = exponent - 63; e < 0; ++e) v *= 0.5L;

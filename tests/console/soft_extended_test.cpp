@@ -41,8 +41,8 @@ void expect_cases(const std::vector<Case>& cases) {
 
 TEST(SoftExtended, ArithmeticCases) {
   std::vector<Case> cases;
-  auto add = [&](const char* what, auto op, SoftExtended a, SoftExtended b,
-                 SoftExtended expected, unsigned expected_faults = 0) {
+  auto add = [&](const char* what, auto op, SoftExtended a, SoftExtended b, SoftExtended expected,
+                 unsigned expected_faults = 0) {
     unsigned faults = 0;
     const SoftExtended r = op(a, b, faults);
     cases.push_back({what, r, faults, expected, expected_faults});
@@ -76,10 +76,10 @@ TEST(SoftExtended, FloorCases) {
   struct Row {
     SoftExtended x, expected;
   } rows[] = {
-      {value(0xBFFE, kLead), value(0xBFFF, kLead)},                          // -0.5 -> -1
-      {value(0x3FFE, kLead), kZero},                                        // 0.5 -> +0
+      {value(0xBFFE, kLead), value(0xBFFF, kLead)},  // -0.5 -> -1
+      {value(0x3FFE, kLead), kZero},                 // 0.5 -> +0
       {kMinusZero, kMinusZero},
-      {value(0x8000, 1), value(0xBFFF, kLead)},                              // -denormal -> -1
+      {value(0x8000, 1), value(0xBFFF, kLead)},                                // -denormal -> -1
       {value(0xC000, 0xFFFFFFFFFFFFFFFF >> 1 | kLead), value(0xC001, kLead)},  // -3.99.. -> -4
       {value(0x403E, 0xFFFFFFFFFFFFFFFF), value(0x403E, 0xFFFFFFFFFFFFFFFF)},  // >= 2^63
   };
@@ -97,8 +97,8 @@ TEST(SoftExtended, StoresAndConversions) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(soft::to_single(value(0x3F69, kLead | 1), faults)), 1u);
   // Just below 1.5 * 2^-149 rounds down directly, though through double it
   // would be the tie 1.5 * 2^-149 and go up to 2.
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(soft::to_single(value(0x3F6A, 0xBFFFFFFFFFFFFFFF), faults)),
-            1u);
+  EXPECT_EQ(
+      std::bit_cast<std::uint32_t>(soft::to_single(value(0x3F6A, 0xBFFFFFFFFFFFFFFF), faults)), 1u);
   EXPECT_EQ(faults, 0u);
   EXPECT_TRUE(std::isinf(soft::to_double(kLargest, faults)));
   EXPECT_EQ(faults, kFaultOverflow);

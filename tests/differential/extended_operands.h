@@ -119,7 +119,8 @@ class ExtendedOperands {
       std::uint64_t q = bits() >> uniform(33, 63);
       if (q == 0) q = 1;
       const soft::Wide p = soft::multiply_wide(sb, q);
-      const int length = 128 - (p.high != 0 ? std::countl_zero(p.high) : 64 + std::countl_zero(p.low));
+      const int length =
+          128 - (p.high != 0 ? std::countl_zero(p.high) : 64 + std::countl_zero(p.low));
       sa = length > 64 ? (p.high << (128 - length)) | (p.low >> (length - 64))
                        : p.low << (64 - length);
     }
@@ -194,8 +195,15 @@ class ExtendedOperands {
   std::int64_t int64() {
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    static constexpr std::int64_t kEdges[] = {0, 1, -1, kMin, kMax, kMin + 1, kMax - 1,
-                                              std::int64_t{1} << 53, -(std::int64_t{1} << 53) - 1};
+    static constexpr std::int64_t kEdges[] = {0,
+                                              1,
+                                              -1,
+                                              kMin,
+                                              kMax,
+                                              kMin + 1,
+                                              kMax - 1,
+                                              std::int64_t{1} << 53,
+                                              -(std::int64_t{1} << 53) - 1};
     if (chance(10)) return kEdges[uniform(0, 8)];
     return static_cast<std::int64_t>(bits()) >> uniform(0, 63);
   }

@@ -106,7 +106,8 @@ class Generator {
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
     const long field = static_cast<long>(bits >> fraction_bits);
     if (field == 0) return {reference::big_integer(fraction), 1L - bias - fraction_bits};
-    return {reference::big_integer(fraction | std::uint64_t{1} << fraction_bits), field - bias - fraction_bits};
+    return {reference::big_integer(fraction | std::uint64_t{1} << fraction_bits),
+            field - bias - fraction_bits};
   }
   static reference::Binary sum(const reference::Binary& a, const reference::Binary& b) {
     const long e = std::min(a.e, b.e);
@@ -115,8 +116,8 @@ class Generator {
   }
   // Halfway between the value of bits and the next one up (exact).
   static reference::Binary midpoint(std::uint64_t bits, int fraction_bits, int bias) {
-    reference::Binary s = sum(value_of(bits, fraction_bits, bias),
-                              value_of(bits + 1, fraction_bits, bias));
+    reference::Binary s =
+        sum(value_of(bits, fraction_bits, bias), value_of(bits + 1, fraction_bits, bias));
     --s.e;
     return s;
   }
@@ -219,8 +220,8 @@ TEST(NumberInputDifferential, ScanDecimalAgreesOnRandomParts) {
               std::bit_cast<std::uint64_t>(s.value) == std::bit_cast<std::uint64_t>(want.value));
     };
     // Both backends, whichever Extended is.
-    bool same = agrees(got) &&
-                agrees(scan_decimal_in<SoftExtended>(negative, m, point_place, exponent));
+    bool same =
+        agrees(got) && agrees(scan_decimal_in<SoftExtended>(negative, m, point_place, exponent));
 #if KESTRIN_EXTENDED_IS_X87
     same = same && agrees(scan_decimal_in<X87Extended>(negative, m, point_place, exponent));
 #endif
@@ -274,8 +275,8 @@ TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(mismatches, 0) << "of " << kCases;
-  std::printf("%lld texts compared (%d raise an error) in %.2f s\n",
-              static_cast<long long>(kCases), errors, seconds);
+  std::printf("%lld texts compared (%d raise an error) in %.2f s\n", static_cast<long long>(kCases),
+              errors, seconds);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void settle(mpfr_ptr x, int ternary) {
 }
 
 unsigned faults_from_flags() {
-  return (mpfr_nanflag_p() ? kFaultInvalid : 0u) |
-         (mpfr_divby0_p() ? kFaultDivisionByZero : 0u) | (mpfr_overflow_p() ? kFaultOverflow : 0u);
+  return (mpfr_nanflag_p() ? kFaultInvalid : 0u) | (mpfr_divby0_p() ? kFaultDivisionByZero : 0u) |
+         (mpfr_overflow_p() ? kFaultOverflow : 0u);
 }
 
 // 64-bit integers in 32-bit halves: unsigned long may have 32 bits.

@@ -111,8 +111,8 @@ void check_binary(const char* name, Binary soft_operation, char op, std::uint64_
     tally.check(same_value(soft, x87) && soft_faults == x87_faults,
                 show(a) + " " + op + " " + show(b) + ": soft " + show(soft) + " faults " +
                     std::to_string(soft_faults) + ", x87 " +
-                    show({bits_of({x87}).significand, bits_of({x87}).sign_exponent}) +
-                    " faults " + std::to_string(x87_faults));
+                    show({bits_of({x87}).significand, bits_of({x87}).sign_exponent}) + " faults " +
+                    std::to_string(x87_faults));
   }
 }
 
@@ -167,10 +167,10 @@ TEST(SoftExtendedX87, StoreToSingleAndDouble) {
     const double soft_double = soft::to_double(b, soft_faults);
     volatile long double y = native(b);
     const double x87_double = on_x87<double>([&] { return static_cast<double>(y); }, x87_faults);
-    twice.check(std::bit_cast<std::uint64_t>(soft_double) ==
-                        std::bit_cast<std::uint64_t>(x87_double) &&
-                    soft_faults == x87_faults,
-                "double " + show(b));
+    twice.check(
+        std::bit_cast<std::uint64_t>(soft_double) == std::bit_cast<std::uint64_t>(x87_double) &&
+            soft_faults == x87_faults,
+        "double " + show(b));
   }
 }
 
