@@ -352,6 +352,21 @@ inline QuotientRemainder divide_wide_portable(Wide dividend, std::uint64_t divis
   return {q1 * kBase + q0, (u21 * kBase + u0 - q0 * v) >> shift};
 }
 
+// A divisor of at most 32 significant bits (every single, and 10^4): two
+// 64-bit steps, which the compiler turns into products for a constant one.
+inline QuotientRemainder divide_wide_short(Wide dividend, std::uint64_t divisor) {
+  const int zeros = std::countr_zero(divisor);  // 32 or more
+  const std::uint64_t d = divisor >> zeros;
+  const std::uint64_t high = dividend.high >> zeros;  // below d, as dividend.high < divisor
+  const std::uint64_t low = (dividend.high << (64 - zeros)) | (dividend.low >> zeros);
+  const std::uint64_t t1 = (high << 32) | (low >> 32);
+  const std::uint64_t q1 = t1 / d;
+  const std::uint64_t t0 = ((t1 - q1 * d) << 32) | (low & 0xFFFFFFFFu);
+  const std::uint64_t q0 = t0 / d;
+  const std::uint64_t lost = dividend.low & ((std::uint64_t{1} << zeros) - 1);
+  return {(q1 << 32) | q0, ((t0 - q0 * d) << zeros) | lost};
+}
+
 #if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Uint128;
 inline Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
@@ -359,6 +374,7 @@ inline Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 }
 inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
+  if ((divisor & 0xFFFFFFFFu) == 0) return divide_wide_short(dividend, divisor);
 #if defined(__x86_64__)
   // The compiler cannot know that the quotient fits 64 bits and would call
   // its general 128-bit division; the processor's own instruction suffices.
@@ -378,6 +394,7 @@ inline Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
   return multiply_wide_portable(a, b);
 }
 inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
+  if ((divisor & 0xFFFFFFFFu) == 0) return divide_wide_short(dividend, divisor);
   return divide_wide_portable(dividend, divisor);
 }
 #endif

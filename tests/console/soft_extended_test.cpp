@@ -134,6 +134,7 @@ TEST(SoftExtended, PortableWideArithmetic) {
     ASSERT_EQ(p.high, q.high) << a << " * " << b;
     ASSERT_EQ(p.low, q.low) << a << " * " << b;
     std::uint64_t divisor = (random() >> (i % 64)) | 1;
+    if (i % 2 == 1) divisor = ((random() >> (32 + i % 32)) | 1) << (32 + i % 31);  // short ones
     const soft::Wide dividend{random() % divisor, random()};
     const soft::QuotientRemainder d = soft::divide_wide_portable(dividend, divisor);
     const soft::QuotientRemainder e = soft::divide_wide(dividend, divisor);
