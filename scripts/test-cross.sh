@@ -63,11 +63,11 @@ fi
 # Tests whose subject is the host's kernel rather than the processor run
 # natively only: "ctest name pattern :: reason".
 native_only=(
-  'Signals\. :: signal delivery and dispositions belong to the host kernel; qemu-user relays them to its guest'
-  'KeyWait\.Signals :: signals arriving before a wait: timing of the host kernel, relayed by qemu-user'
-  'WaysOut\. :: terminating signals and job control (stop, continue) of the host kernel; qemu-user relays stops of its guest imperfectly'
-  'ForAnOrdinaryUser :: the unprivileged-user file tests: permissions are the host kernel'"'"'s, and the user switch starts host programs'
+  'Signals\. :: the subject is signal delivery by the host kernel; under qemu-user every signal passes through the emulator'"'"'s own handlers first'
+  'KeyWait\.Signals :: signals arriving before a key wait: the host kernel'"'"'s delivery, which qemu-user relays'
+  'WaysOut\. :: terminating signals and job control (stop, continue) of the host kernel, which qemu-user relays to its guest'
 )
+# (The unprivileged-user file test runs under emulation too: it passes there.)
 exclude=
 for entry in "${native_only[@]}"; do
   pattern=${entry%% :: *}
