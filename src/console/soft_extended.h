@@ -196,6 +196,10 @@ constexpr SoftExtended infinity(bool negative) {
 constexpr SoftExtended zero(bool negative) {
   return pack(negative, 0, 0);
 }
+// Neither zero nor denormal nor infinite nor NaN: the common case, tested first.
+constexpr bool is_normal(SoftExtended x) {
+  return static_cast<unsigned>((x.sign_exponent & 0x7FFF) - 1) < 0x7FFEu;
+}
 
 // A finite non-zero value as significand * 2^(exponent - kBias - 63) with
 // the leading bit set; a denormal gets an exponent below 1.
@@ -353,7 +357,8 @@ inline QuotientRemainder divide_wide_portable(Wide dividend, std::uint64_t divis
 }
 
 // A divisor of at most 32 significant bits (every single, and 10^4): two
-// 64-bit steps, which the compiler turns into products for a constant one.
+// 64-bit steps, quicker than a general 128-bit division where the processor
+// has no 128/64 division instruction of its own.
 inline QuotientRemainder divide_wide_short(Wide dividend, std::uint64_t divisor) {
   const int zeros = std::countr_zero(divisor);  // 32 or more
   const std::uint64_t d = divisor >> zeros;
@@ -374,7 +379,6 @@ inline Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 }
 inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
-  if ((divisor & 0xFFFFFFFFu) == 0) return divide_wide_short(dividend, divisor);
 #if defined(__x86_64__)
   // The compiler cannot know that the quotient fits 64 bits and would call
   // its general 128-bit division; the processor's own instruction suffices.
@@ -385,6 +389,7 @@ inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
           : "cc");
   return {quotient, remainder};
 #else
+  if ((divisor & 0xFFFFFFFFu) == 0) return divide_wide_short(dividend, divisor);
   const Uint128 n = (Uint128{dividend.high} << 64) | dividend.low;
   return {static_cast<std::uint64_t>(n / divisor), static_cast<std::uint64_t>(n % divisor)};
 #endif
@@ -399,7 +404,15 @@ inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
 }
 #endif
 
-inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
+// add of two finite non-zero values.
+inline SoftExtended add_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
+  Unpacked x = unpack(a), y = unpack(b);
+  if (x.exponent < y.exponent) std::swap(x, y);
+  return x.negative == y.negative ? add_magnitudes(x.negative, x, y, faults)
+                                  : subtract_magnitudes(x.negative, x, y, faults);
+}
+
+inline SoftExtended add_special(SoftExtended a, SoftExtended b, unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   if (is_infinity(a)) {
     if (is_infinity(b) && sign_of(a) != sign_of(b)) {
@@ -411,10 +424,13 @@ inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
   if (is_infinity(b)) return b;
   if (is_zero(a)) return is_zero(b) && sign_of(a) != sign_of(b) ? zero(false) : b;
   if (is_zero(b)) return a;
-  Unpacked x = unpack(a), y = unpack(b);
-  if (x.exponent < y.exponent) std::swap(x, y);
-  return x.negative == y.negative ? add_magnitudes(x.negative, x, y, faults)
-                                  : subtract_magnitudes(x.negative, x, y, faults);
+  return add_finite(a, b, faults);
+}
+
+inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
+  if (is_normal(a) & is_normal(b)) [[likely]]
+    return add_finite(a, b, faults);
+  return add_special(a, b, faults);
 }
 
 inline SoftExtended subtract(SoftExtended a, SoftExtended b, unsigned& faults) {
@@ -422,7 +438,19 @@ inline SoftExtended subtract(SoftExtended a, SoftExtended b, unsigned& faults) {
   return add(a, b, faults);
 }
 
-inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
+// multiply of two finite non-zero values.
+inline SoftExtended multiply_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
+  const bool negative = sign_of(a) != sign_of(b);
+  const Unpacked x = unpack(a), y = unpack(b);
+  Wide product = multiply_wide(x.significand, y.significand);  // in [2^126, 2^128)
+  const int shift = static_cast<int>(product.high >> 63) ^ 1;  // one place left if below 2^127
+  product.high = (product.high << shift) | ((product.low >> 63) & static_cast<unsigned>(shift));
+  product.low <<= shift;
+  const int exponent = x.exponent + y.exponent - kBias + 1 - shift;
+  return round_and_pack(negative, exponent, product.high, product.low, faults);
+}
+
+inline SoftExtended multiply_special(SoftExtended a, SoftExtended b, unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   const bool negative = sign_of(a) != sign_of(b);
   if (is_infinity(a) || is_infinity(b)) {
@@ -433,16 +461,35 @@ inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
     return infinity(negative);
   }
   if (is_zero(a) || is_zero(b)) return zero(negative);
-  const Unpacked x = unpack(a), y = unpack(b);
-  Wide product = multiply_wide(x.significand, y.significand);  // in [2^126, 2^128)
-  const int shift = static_cast<int>(product.high >> 63) ^ 1;  // one place left if below 2^127
-  product.high = (product.high << shift) | ((product.low >> 63) & static_cast<unsigned>(shift));
-  product.low <<= shift;
-  const int exponent = x.exponent + y.exponent - kBias + 1 - shift;
-  return round_and_pack(negative, exponent, product.high, product.low, faults);
+  return multiply_finite(a, b, faults);
 }
 
-inline SoftExtended divide(SoftExtended a, SoftExtended b, unsigned& faults) {
+inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
+  if (is_normal(a) & is_normal(b)) [[likely]]
+    return multiply_finite(a, b, faults);
+  return multiply_special(a, b, faults);
+}
+
+// divide of two finite non-zero values.
+inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
+  const bool negative = sign_of(a) != sign_of(b);
+  const Unpacked x = unpack(a), y = unpack(b);
+  // x * 2^64 / y, or x * 2^63 / y when x >= y: a quotient of 64 bits either
+  // way, and the half unit and the rest from the remainder.
+  const bool at_least = x.significand >= y.significand;
+  const Wide dividend{x.significand >> at_least,
+                      (x.significand << 63) & (0 - static_cast<std::uint64_t>(at_least))};
+  const QuotientRemainder q = divide_wide(dividend, y.significand);
+  const std::uint64_t complement = y.significand - q.remainder;
+  const bool half = q.remainder >= complement;
+  const bool rest = (q.remainder != 0) & (q.remainder != complement);
+  const std::uint64_t significand = q.quotient;
+  const std::uint64_t extra = (half ? kLeadingBit : 0) | static_cast<std::uint64_t>(rest);
+  const int exponent = x.exponent - y.exponent + kBias - 1 + at_least;
+  return round_and_pack(negative, exponent, significand, extra, faults);
+}
+
+inline SoftExtended divide_special(SoftExtended a, SoftExtended b, unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   const bool negative = sign_of(a) != sign_of(b);
   if (is_infinity(a)) {
@@ -462,20 +509,13 @@ inline SoftExtended divide(SoftExtended a, SoftExtended b, unsigned& faults) {
     return infinity(negative);
   }
   if (is_zero(a)) return zero(negative);
-  const Unpacked x = unpack(a), y = unpack(b);
-  // x * 2^64 / y, or x * 2^63 / y when x >= y: a quotient of 64 bits either
-  // way, and the half unit and the rest from the remainder.
-  const bool at_least = x.significand >= y.significand;
-  const Wide dividend{x.significand >> at_least,
-                      (x.significand << 63) & (0 - static_cast<std::uint64_t>(at_least))};
-  const QuotientRemainder q = divide_wide(dividend, y.significand);
-  const std::uint64_t complement = y.significand - q.remainder;
-  const bool half = q.remainder >= complement;
-  const bool rest = (q.remainder != 0) & (q.remainder != complement);
-  const std::uint64_t significand = q.quotient;
-  const std::uint64_t extra = (half ? kLeadingBit : 0) | static_cast<std::uint64_t>(rest);
-  const int exponent = x.exponent - y.exponent + kBias - 1 + at_least;
-  return round_and_pack(negative, exponent, significand, extra, faults);
+  return divide_finite(a, b, faults);
+}
+
+inline SoftExtended divide(SoftExtended a, SoftExtended b, unsigned& faults) {
+  if (is_normal(a) & is_normal(b)) [[likely]]
+    return divide_finite(a, b, faults);
+  return divide_special(a, b, faults);
 }
 
 inline SoftExtended floor(SoftExtended x) {

@@ -140,6 +140,11 @@ TEST(SoftExtended, PortableWideArithmetic) {
     const soft::QuotientRemainder e = soft::divide_wide(dividend, divisor);
     ASSERT_EQ(d.quotient, e.quotient) << dividend.high << ":" << dividend.low << " / " << divisor;
     ASSERT_EQ(d.remainder, e.remainder);
+    if ((divisor & 0xFFFFFFFFu) == 0) {
+      const soft::QuotientRemainder f = soft::divide_wide_short(dividend, divisor);
+      ASSERT_EQ(f.quotient, e.quotient) << dividend.high << ":" << dividend.low << " / " << divisor;
+      ASSERT_EQ(f.remainder, e.remainder);
+    }
     // And the identity itself: quotient * divisor + remainder == dividend.
     const soft::Wide back = soft::multiply_wide_portable(d.quotient, divisor);
     const std::uint64_t low = back.low + d.remainder;
