@@ -78,5 +78,5 @@ done
 # The random counts are scaled down under emulation (never to zero); the
 # worked example and the end-to-end tests run in full.
 cd "$build"
-KESTRIN_RANDOM_SCALE=${KESTRIN_RANDOM_SCALE:-0.02} \
+KESTRIN_RANDOM_SCALE=${KESTRIN_RANDOM_SCALE:-0.1} \
   ctest --output-on-failure -j"$jobs" --timeout 900 -E "$exclude"
