@@ -3,10 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
+#include <random>
 #include <string_view>
 #include <vector>
 
 #include "console/number_input.h"
+#if KESTRIN_EXTENDED_IS_X87
+#include "console/x87_extended.h"
+#endif
 
 namespace {
 
@@ -46,6 +51,45 @@ void TakeNumberItem(benchmark::State& state) {
   }
 }
 BENCHMARK(TakeNumberItem);
+
+// The same with each backend, in the same run.
+template <class E>
+void TakeNumberItemIn(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    kestrin::NumberItem item = kestrin::take_number_item_in<E>(
+        kMix[i].typed, 0, kestrin::FieldType::single, kestrin::CallSite::current());
+    benchmark::DoNotOptimize(item);
+    if (++i == kMix.size()) i = 0;
+  }
+}
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(TakeNumberItemIn, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(TakeNumberItemIn, kestrin::SoftExtended);
+
+// The decimal scaling alone, on the parts of decimal texts.
+template <class E>
+void ScanDecimalIn(benchmark::State& state) {
+  std::mt19937_64 random(5);
+  std::vector<std::uint64_t> significands;
+  std::vector<int> exponents;
+  for (int i = 0; i < 1024; ++i) {
+    significands.push_back(random() % 9000000000000000000u + 1000000000000000000u);
+    exponents.push_back(static_cast<int>(random() % 120) - 60);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    kestrin::ScannedDecimal d =
+        kestrin::scan_decimal_in<E>(false, significands[i & 1023], 1, exponents[i & 1023]);
+    benchmark::DoNotOptimize(d);
+    ++i;
+  }
+}
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(ScanDecimalIn, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(ScanDecimalIn, kestrin::SoftExtended);
 
 void FromCharsFloat(benchmark::State& state) {
   std::size_t i = 0;

@@ -9,7 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "console/extended.h"
 #include "console/number_text.h"
+#if KESTRIN_EXTENDED_IS_X87
+#include "console/x87_extended.h"
+#endif
 
 namespace {
 
@@ -49,7 +53,8 @@ const std::vector<double>& table_doubles() {
     std::uniform_int_distribution<std::int64_t> whole(-100'000'000, 100'000'000);
     std::vector<double> v;
     for (std::size_t i = 0; i < kValues; ++i) {
-      v.push_back(static_cast<double>(static_cast<long double>(whole(random)) / 10000.0L));
+      v.push_back(kestrin::round_to_double(kestrin::to_extended(whole(random)) /
+                                           kestrin::to_extended(std::int64_t{10000})));
     }
     return v;
   }();
@@ -98,6 +103,34 @@ void BM_NumberTextTableDouble(benchmark::State& s) {
 void BM_ToCharsTableDouble(benchmark::State& s) {
   run_to_chars(s, table_doubles());
 }
+
+// Each backend, in the same run.
+template <class E>
+void BM_NumberTextIn(benchmark::State& state, const std::vector<double>& values,
+                     kestrin::NumberKind kind) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    kestrin::NumberText text = kestrin::number_text_in<E>(values[i++ & (kValues - 1)], kind);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+template <class E>
+void BM_NumberTextDoubleIn(benchmark::State& s) {
+  BM_NumberTextIn<E>(s, random_doubles(), kestrin::NumberKind::double_precision);
+}
+template <class E>
+void BM_NumberTextTableDoubleIn(benchmark::State& s) {
+  BM_NumberTextIn<E>(s, table_doubles(), kestrin::NumberKind::double_precision);
+}
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(BM_NumberTextDoubleIn, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(BM_NumberTextDoubleIn, kestrin::SoftExtended);
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(BM_NumberTextTableDoubleIn, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(BM_NumberTextTableDoubleIn, kestrin::SoftExtended);
 
 BENCHMARK(BM_NumberTextDouble);
 BENCHMARK(BM_ToCharsDouble);

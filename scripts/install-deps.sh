@@ -7,6 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libgmp-dev
+  libmpfr-dev
   libvterm-dev
   libxml2-utils
   libncurses-dev

@@ -5,34 +5,34 @@
 #include "app/curve.h"
 
 #include "console/extended.h"
+#include "console/powers_of_ten.h"
 
 namespace kestrin {
 namespace {
 
-constexpr Extended kTenThousand{10000.0L};
-
-Extended x(float value) {
-  return to_extended(value);
+// x * 10^4, floored, / 10^4, stored as a double; the steps in backend E.
+// (Each fault reports the line of its step, so the lines of the steps stay
+// where they are.)
+template <class E>
+double scale_and_floor_in(E value) {
+  const E ten_thousand = power_of_ten<E>(0, 4, false);
+  return store_double(floor(value * ten_thousand) / ten_thousand);
 }
 
-double scale_and_floor(Extended value) {
-  return store_double(floor(value * kTenThousand) / kTenThousand);
-}
-
-}  // namespace
-
-double scale_and_floor(float value) {
-  return scale_and_floor(x(value));
-}
-
-double scale_and_floor_difference(float minuend, float subtrahend) {
-  return scale_and_floor(x(minuend) - x(subtrahend));
-}
-
-void compute_curve(TubeRecord& r) {
+template <class E>
+struct Curve {
+  static E x(float value) { return E::from(value); }
+  static double scale_and_floor(float value) { return scale_and_floor_in(x(value)); }
+  static double scale_and_floor_difference(float minuend, float subtrahend) {
+    return scale_and_floor_in(x(minuend) - x(subtrahend));
+  }
+  static void compute(TubeRecord& r);
+};
+template <class E>
+void Curve<E>::compute(TubeRecord& r) {
   for (int i = 0; i < kPoints; ++i) {
     if (i < kSegments) {
-      Extended d = x(r.plate_current[i + 1]) - x(r.plate_current[i]);
+      E d = x(r.plate_current[i + 1]) - x(r.plate_current[i]);
       r.slope_low[i] =
           store_single(checked_divide(x(r.grid_voltage_low[i + 1]) - x(r.grid_voltage_low[i]), d));
       r.intercept_low[i] =
@@ -64,6 +64,30 @@ void compute_curve(TubeRecord& r) {
     row.adjusted_high_delta = scale_and_floor_difference(r.adjusted_grid_current_high[i + 1],
                                                          r.adjusted_grid_current_high[i]);
   }
+}
+
+}  // namespace
+
+double scale_and_floor(float value) {
+  return Curve<Extended>::scale_and_floor(value);
+}
+
+double scale_and_floor_difference(float minuend, float subtrahend) {
+  return Curve<Extended>::scale_and_floor_difference(minuend, subtrahend);
+}
+
+template <class E>
+void compute_curve_in(TubeRecord& record) {
+  Curve<E>::compute(record);
+}
+
+template void compute_curve_in<SoftExtended>(TubeRecord&);
+#if KESTRIN_EXTENDED_IS_X87
+template void compute_curve_in<X87Extended>(TubeRecord&);
+#endif
+
+void compute_curve(TubeRecord& record) {
+  compute_curve_in<Extended>(record);
 }
 
 }  // namespace kestrin

@@ -10,6 +10,9 @@ namespace kestrin {
 // zero (error 11), 0/0 or a result beyond its single field (error 6) stops
 // the run at the faulting operation, before anything is shown or written.
 void compute_curve(TubeRecord& record);
+// The same in a given extended backend; both give the same record.
+template <class E>
+void compute_curve_in(TubeRecord& record);
 
 // x * 10000, floored (negative values away from zero), / 10000, as a double.
 double scale_and_floor(float value);

@@ -10,6 +10,8 @@
 #include <array>
 #include <cfloat>
 
+#include "console/powers_of_ten.h"
+
 namespace kestrin {
 namespace {
 
@@ -21,27 +23,6 @@ constexpr int kScaleMax = 314;
 // scale the same way, so the bound never changes a result, and it keeps the
 // counters away from int overflow on absurdly long lines.
 constexpr int kPointPlaceLimit = 100000;
-
-// Powers of ten in the 64-bit-significand format: kPowersOfTen[negative][group][digit - 1]
-// is 10^(+-digit * 8^group). Each entry is the decimal literal of the exact
-// power; the compiler converts a long double literal correctly rounded to
-// nearest, ties to even, which is the required constant. The differential
-// test checks every entry against an exact rounding with big integers.
-// Groups 0 and 1 have seven digits (|k| < 64); group 2 needs only five,
-// since |k| <= 346 = octal 532.
-using PowerTable = std::array<std::array<std::array<long double, 7>, 3>, 2>;
-constexpr PowerTable kPowersOfTen = {{
-    {{
-        {1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L},
-        {1e8L, 1e16L, 1e24L, 1e32L, 1e40L, 1e48L, 1e56L},
-        {1e64L, 1e128L, 1e192L, 1e256L, 1e320L, 0.0L, 0.0L},
-    }},
-    {{
-        {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L},
-        {1e-8L, 1e-16L, 1e-24L, 1e-32L, 1e-40L, 1e-48L, 1e-56L},
-        {1e-64L, 1e-128L, 1e-192L, 1e-256L, 1e-320L, 0.0L, 0.0L},
-    }},
-}};
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n';
@@ -188,6 +169,7 @@ bool is_integer_form(const DecimalForm& form) {
 }
 
 // Whether a decimal value qualifies for the suffix "%", "&" or "@".
+template <class E>
 bool decimal_qualifies(char suffix, const DecimalForm& form, ScannedDecimal scanned) {
   if (scanned.too_large) return false;
   double v = scanned.value;
@@ -201,8 +183,9 @@ bool decimal_qualifies(char suffix, const DecimalForm& form, ScannedDecimal scan
       // A double times 10000 needs at most 53 + 14 bits, so the product is exact
       // in the extended format; rounded to an integer it must fit in 64 bits
       // (2^63 - 0.5 would round up to 2^63, and nothing lies between it and 2^63 - 1).
-      Extended scaled = to_extended(v) * to_extended(std::int64_t{10000});
-      return scaled >= Extended{-0x1p63L} && scaled <= Extended{0x1p63L - 1.0L};
+      const E scaled = E::from(v) * power_of_ten<E>(0, 4, false);
+      return scaled >= E::from_parts(true, std::uint64_t{1} << 63, 63) &&
+             scaled <= E::from(std::uint64_t{0x7FFFFFFFFFFFFFFF});
     }
   }
 }
@@ -226,33 +209,37 @@ std::size_t skip_blanks(std::string_view line, std::size_t p) {
 
 }  // namespace
 
-Extended power_of_ten(int group, int digit, bool negative) {
-  return {kPowersOfTen[negative ? 1 : 0][static_cast<std::size_t>(group)]
-                      [static_cast<std::size_t>(digit - 1)]};
-}
-
 // M is exact in the extended format (M < 2^64). The scale is clamped to
 // -346..314, so |x| stays within 10^-328..10^334: no product leaves the
 // extended range, and each of the at most three products rounds once.
-ScannedDecimal scan_decimal(bool negative, std::uint64_t significand, int point_place,
-                            int exponent) {
+template <class E>
+ScannedDecimal scan_decimal_in(bool negative, std::uint64_t significand, int point_place,
+                               int exponent) {
   if (significand == 0) return {0.0, false};
   long long scale = static_cast<long long>(exponent) + point_place - kSignificantDigits;
   scale = std::clamp<long long>(scale, kScaleMin, kScaleMax);
   bool negative_scale = scale < 0;
   unsigned magnitude = static_cast<unsigned>(negative_scale ? -scale : scale);
 
-  Extended x = to_extended(significand);
-  for (int group = 0; group < 3; ++group, magnitude >>= 3) {
-    int digit = static_cast<int>(magnitude & 7);
-    if (digit != 0) x = x * power_of_ten(group, digit, negative_scale);
-  }
-  if (x >= to_extended(DBL_MAX)) return {0.0, true};
+  const E x = scale_by_power_of_ten(E::from(significand), magnitude, negative_scale);
+  if (x >= E::from(DBL_MAX)) return {0.0, true};
   double value = round_to_double(x);
   return {negative ? -value : value, false};
 }
 
-NumberItem take_number_item(std::string_view line, std::size_t position, FieldType, CallSite site) {
+template ScannedDecimal scan_decimal_in<SoftExtended>(bool, std::uint64_t, int, int);
+#if KESTRIN_EXTENDED_IS_X87
+template ScannedDecimal scan_decimal_in<X87Extended>(bool, std::uint64_t, int, int);
+#endif
+
+ScannedDecimal scan_decimal(bool negative, std::uint64_t significand, int point_place,
+                            int exponent) {
+  return scan_decimal_in<Extended>(negative, significand, point_place, exponent);
+}
+
+template <class E>
+NumberItem take_number_item_in(std::string_view line, std::size_t position, FieldType,
+                               CallSite site) {
   std::size_t p = skip_blanks(line, std::min(position, line.size()));
 
   // Either form ends as a double (exact for hex and octal); a too-large
@@ -267,8 +254,8 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
   } else {
     decimal = read_decimal(line, p);
     if (decimal.consumed)
-      scanned = scan_decimal(decimal.negative, decimal.significand, decimal.point_place,
-                             decimal.exponent);
+      scanned = scan_decimal_in<E>(decimal.negative, decimal.significand, decimal.point_place,
+                                   decimal.exponent);
   }
 
   if (p < line.size()) {
@@ -277,7 +264,7 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
       ++p;
     } else if (suffix == '%' || suffix == '&' || suffix == '@') {
       bool ok = radix ? radix_qualifies(suffix, hex_or_octal)
-                      : decimal_qualifies(suffix, decimal, scanned);
+                      : decimal_qualifies<E>(suffix, decimal, scanned);
       if (!ok) raise_error(kTypeMismatch, site);
       ++p;
     }
@@ -285,11 +272,23 @@ NumberItem take_number_item(std::string_view line, std::size_t position, FieldTy
 
   if (scanned.too_large) raise_error(kOverflow, site);
   // Every number field is single precision: the double is rounded once more.
-  float value = store_single(to_extended(scanned.value), site);
+  float value = store_single(E::from(scanned.value), site);
 
   p = skip_blanks(line, p);
   if (p >= line.size()) return {value, line.size(), kEndOfLine};
   return {value, p + 1, static_cast<unsigned char>(line[p])};
+}
+
+template NumberItem take_number_item_in<SoftExtended>(std::string_view, std::size_t, FieldType,
+                                                      CallSite);
+#if KESTRIN_EXTENDED_IS_X87
+template NumberItem take_number_item_in<X87Extended>(std::string_view, std::size_t, FieldType,
+                                                     CallSite);
+#endif
+
+NumberItem take_number_item(std::string_view line, std::size_t position, FieldType type,
+                            CallSite site) {
+  return take_number_item_in<Extended>(line, position, type, site);
 }
 
 }  // namespace kestrin

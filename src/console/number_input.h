@@ -25,6 +25,11 @@ struct NumberItem {
 NumberItem take_number_item(std::string_view line, std::size_t position, FieldType type,
                             CallSite site = CallSite::current());
 
+// The same in a given extended backend; both give the same item.
+template <class E>
+NumberItem take_number_item_in(std::string_view line, std::size_t position, FieldType type,
+                               CallSite site);
+
 struct ScannedDecimal {
   double value;
   bool too_large;
@@ -35,9 +40,9 @@ struct ScannedDecimal {
 ScannedDecimal scan_decimal(bool negative, std::uint64_t significand, int point_place,
                             int exponent);
 
-// The constant scan_decimal multiplies by for octal digit `digit` (1-7) of
-// group `group` (0-2) of the scale: 10^(+-digit * 8^group), the extended
-// value nearest to the exact power. Exposed so that tests can check it.
-Extended power_of_ten(int group, int digit, bool negative);
+// The same in a given extended backend; both give the same value.
+template <class E>
+ScannedDecimal scan_decimal_in(bool negative, std::uint64_t significand, int point_place,
+                               int exponent);
 
 }  // namespace kestrin

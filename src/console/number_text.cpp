@@ -10,35 +10,16 @@
 #include <cstring>
 
 #include "console/extended.h"
+#include "console/powers_of_ten.h"
 
 namespace kestrin {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
-
-// Scaling constants. Each is a long double literal, which the compiler rounds
-// to the nearest extended value, so every entry is the extended value nearest
-// to the exact power. Index c of a group is the multiplier for octal digit c
-// of the decimal exponent; entry 0 is never used (a 0 digit is skipped).
-// Group 2 stops at 10^320: no double needs an exponent digit above 5 there.
-constexpr Extended kPowers0[8] = {{1.0L}, {1e1L}, {1e2L}, {1e3L}, {1e4L}, {1e5L}, {1e6L}, {1e7L}};
-constexpr Extended kPowers1[8] = {{1.0L},  {1e8L},  {1e16L}, {1e24L},
-                                  {1e32L}, {1e40L}, {1e48L}, {1e56L}};
-constexpr Extended kPowers2[6] = {{1.0L}, {1e64L}, {1e128L}, {1e192L}, {1e256L}, {1e320L}};
-constexpr Extended kReciprocals0[8] = {{1.0L},  {1e-1L}, {1e-2L}, {1e-3L},
-                                       {1e-4L}, {1e-5L}, {1e-6L}, {1e-7L}};
-constexpr Extended kReciprocals1[8] = {{1.0L},   {1e-8L},  {1e-16L}, {1e-24L},
-                                       {1e-32L}, {1e-40L}, {1e-48L}, {1e-56L}};
-constexpr Extended kReciprocals2[6] = {{1.0L},    {1e-64L},  {1e-128L},
-                                       {1e-192L}, {1e-256L}, {1e-320L}};
 
 // The digit bias B = 922 * 2^-64, just under half a unit in the 16th digit,
 // and the upper bound U = 1 - B: a scaled value at or above U has sixteen
 // digits that round up to 1, so it moves to the next decade first.
 constexpr std::uint64_t kDigitBias = 922;
-constexpr Extended kUpperBound{0xFFFFFFFFFFFFFC66p-64L};
-static_assert(0xFFFFFFFFFFFFFC66u == 0u - kDigitBias);
-constexpr Extended kTenth{0.1L};  // rounded by the compiler to the nearest extended value
+constexpr std::uint64_t kUpperBoundSignificand = 0u - kDigitBias;  // U = this * 2^-64
 
 constexpr std::uint64_t kTenTo8 = 100'000'000;
 constexpr std::uint64_t kTenTo16 = kTenTo8 * kTenTo8;
@@ -49,20 +30,6 @@ constexpr std::uint64_t kTenTo16 = kTenTo8 * kTenTo8;
 // inside an int.
 int estimate_decimal_exponent(int e, int t) {
   return (19728 * e + 77 * (e / 256) + 154 * t - 4852) / 65536 - 4931;
-}
-
-// a * 10^-k in at most three extended products, in the order of the octal
-// digits of |k| from the lowest, each rounded to nearest even at 64 bits.
-Extended scale_by_power_of_ten(Extended a, int k) {
-  if (k == 0) return a;
-  const bool reciprocal = k > 0;
-  const int n = reciprocal ? k : -k;
-  const int c0 = n % 8, c1 = n / 8 % 8, c2 = n / 64 % 8;
-  Extended y = a;
-  if (c0 != 0) y = y * (reciprocal ? kReciprocals0 : kPowers0)[c0];
-  if (c1 != 0) y = y * (reciprocal ? kReciprocals1 : kPowers1)[c1];
-  if (c2 != 0) y = y * (reciprocal ? kReciprocals2 : kPowers2)[c2];
-  return y;
 }
 
 // Writes the 8 decimal digits of v (below 10^8), leading zeros included.
@@ -108,7 +75,8 @@ constexpr bool is_special(std::uint64_t bits) {
 
 }  // namespace
 
-DecimalDigits decimal_digits(double value) {
+template <class E>
+DecimalDigits decimal_digits_in(double value) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   DecimalDigits result{};
   result.sign = (bits >> 63) != 0 ? '-' : ' ';
@@ -119,28 +87,34 @@ DecimalDigits decimal_digits(double value) {
   }
   if (is_special(bits)) return result;  // no digits: number_text gives the special text
 
-  const Extended a = abs(to_extended(value));  // exact, subnormals normalized
+  const E a = abs(E::from(value));  // exact, subnormals normalized
   const ExtendedParts parts = decompose(a);
   int k =
       estimate_decimal_exponent(parts.exponent + 16383, static_cast<int>(parts.significand >> 56));
-  Extended y = scale_by_power_of_ten(a, k);
-  if (y >= kUpperBound) {
+  // a * 10^-k, by the products of the shared table (|k| <= 324).
+  E y = k == 0 ? a : scale_by_power_of_ten(a, static_cast<unsigned>(k > 0 ? k : -k), k > 0);
+  if (y >= E::from_parts(false, kUpperBoundSignificand, -1)) {
     ++k;
-    y = y * kTenth;
+    y = y * power_of_ten<E>(0, 1, true);
   }
 
   // y now lies in [0.1, 1) up to its last place, so its exponent is -4 to -1
-  // and y * 2^72 = significand << (exponent + 9) is a whole number below
-  // 2^72. f = y + B stays below 1: that would take y >= U after the step
-  // above, i.e. a value within B below a power of ten whose estimate was one
-  // low, and the estimate is exact for every double that close.
+  // and f = y * 2^72 = significand << (exponent + 9) is a whole number below
+  // 2^72, held as a high byte and a low word. f + B stays below 1: that would
+  // take y >= U after the step above, i.e. a value within B below a power of
+  // ten whose estimate was one low, and the estimate is exact for every
+  // double that close.
   const ExtendedParts scaled = decompose(y);
-  const Uint128 fraction =
-      (Uint128{scaled.significand} << (scaled.exponent + 9)) + (kDigitBias << 8);
+  const int shift = scaled.exponent + 9;  // 5 to 8
+  std::uint64_t high = scaled.significand >> (64 - shift);
+  std::uint64_t low = scaled.significand << shift;
+  low += kDigitBias << 8;
+  if (low < (kDigitBias << 8)) ++high;
 
-  // The first 16 digits of f after the point, truncated: floor(f * 10^16),
-  // which is below 10^16 and at least 10^15 because f >= 0.1.
-  const std::uint64_t sixteen = static_cast<std::uint64_t>((fraction * kTenTo16) >> 72);
+  // The first 16 digits of f after the point, truncated: floor(f * 10^16 /
+  // 2^72), which is below 10^16 and at least 10^15 because f >= 0.1.
+  const soft::Wide product = soft::multiply_wide(low, kTenTo16);
+  const std::uint64_t sixteen = (high * kTenTo16 + product.high) >> 8;
   write_eight_digits(static_cast<std::uint32_t>(sixteen / kTenTo8), result.digits);
   write_eight_digits(static_cast<std::uint32_t>(sixteen % kTenTo8), result.digits + 8);
   int count = 16;
@@ -148,6 +122,15 @@ DecimalDigits decimal_digits(double value) {
   result.count = static_cast<std::uint8_t>(count);
   result.scale = k;
   return result;
+}
+
+template DecimalDigits decimal_digits_in<SoftExtended>(double);
+#if KESTRIN_EXTENDED_IS_X87
+template DecimalDigits decimal_digits_in<X87Extended>(double);
+#endif
+
+DecimalDigits decimal_digits(double value) {
+  return decimal_digits_in<Extended>(value);
 }
 
 RoundedDigits round_digits(const char* digits, int count, int scale, int limit) {
@@ -184,7 +167,8 @@ RoundedDigits round_digits(const char* digits, int count, int scale, int limit) 
   return result;
 }
 
-NumberText number_text(double value, NumberKind kind) {
+template <class E>
+NumberText number_text_in(double value, NumberKind kind) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   if (is_special(bits)) return special_text(bits);
   NumberText text{};
@@ -197,7 +181,7 @@ NumberText number_text(double value, NumberKind kind) {
 
   const bool single = kind == NumberKind::single_precision;
   const int limit = single ? 7 : 15;
-  const DecimalDigits decimal = decimal_digits(value);
+  const DecimalDigits decimal = decimal_digits_in<E>(value);
   const RoundedDigits rounded = round_digits(decimal.digits, decimal.count, decimal.scale, limit);
   const char* digits = rounded.digits;
   const int n = rounded.count;
@@ -240,6 +224,15 @@ NumberText number_text(double value, NumberKind kind) {
   }
   text.length = static_cast<std::uint8_t>(out - text.chars);
   return text;
+}
+
+template NumberText number_text_in<SoftExtended>(double, NumberKind);
+#if KESTRIN_EXTENDED_IS_X87
+template NumberText number_text_in<X87Extended>(double, NumberKind);
+#endif
+
+NumberText number_text(double value, NumberKind kind) {
+  return number_text_in<Extended>(value, kind);
 }
 
 std::string_view record_number_text(const NumberText& text) {

@@ -34,12 +34,19 @@ struct RoundedDigits {
 // The first 16 decimal digits of the value, in effect rounded to 16
 // significant digits, trailing zeros dropped.
 DecimalDigits decimal_digits(double value);
+// The same in a given extended backend (SoftExtended, or X87Extended where
+// the program uses it): both give the same digits.
+template <class E>
+DecimalDigits decimal_digits_in(double value);
 // The 1-16 digits of value 0.digits * 10^scale rounded to at most limit
 // significant digits (7 for a single, 15 for a double), trailing zeros dropped.
 RoundedDigits round_digits(const char* digits, int count, int scale, int limit);
 
 // The number text of a value; a single is passed widened (exactly) to double.
 NumberText number_text(double value, NumberKind kind);
+// The same in a given extended backend; both give the same text.
+template <class E>
+NumberText number_text_in(double value, NumberKind kind);
 
 // The record form of a number: the text with its leading blank, if any, removed.
 std::string_view record_number_text(const NumberText& text);

@@ -1,5 +1,7 @@
 #include "console/number_text.h"
 
+#include "console/extended.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -158,7 +160,7 @@ TEST(NumberText, TableValuesPrintTheirExactDecimal) {
   std::uniform_int_distribution<std::int64_t> whole(-99'999'999'999'999, 99'999'999'999'999);
   for (int i = 0; i < 20000; ++i) {
     const std::int64_t m = i < 10 ? std::int64_t{i} - 5 : whole(random) >> (i % 48);
-    const double value = static_cast<double>(static_cast<long double>(m) / 10000.0L);
+    const double value = round_to_double(to_extended(m) / to_extended(std::int64_t{10000}));
     const std::uint64_t magnitude =
         m < 0 ? 0 - static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m);
     std::string expected = m < 0 ? "-" : " ";

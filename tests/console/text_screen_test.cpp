@@ -140,7 +140,7 @@ TEST_F(TextScreenTest, PrintLineFitsWrapsAndEnds) {
     std::string text(r.length, 'x');
     text.front() = '<';
     text.back() = '>';
-    if (r.length == 1) text = "<";
+    if (r.length == 1) text.assign(1, '<');  // not = "<": a false -Wrestrict of GCC 12 on s390x
     print_line(text);
     SCOPED_TRACE(::testing::Message() << r.length << " from " << r.row << "," << r.column);
     EXPECT_EQ(cell(r.first_row, r.first_column).code, '<');

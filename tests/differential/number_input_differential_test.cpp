@@ -14,6 +14,10 @@
 
 #include "console/number_input.h"
 #include "differential/number_input_reference.h"
+#include "support/random_count.h"
+#if KESTRIN_EXTENDED_IS_X87
+#include "console/x87_extended.h"
+#endif
 
 namespace kestrin {
 namespace {
@@ -72,13 +76,21 @@ class Generator {
     return text + std::to_string(std::abs(value));
   }
 
-  // A decimal near x: its nearest p-digit text, sometimes one unit off in
-  // the last digit.
-  std::string near(long double x) {
-    int digits = uniform(6, 30);
-    char text[80];
-    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
-    std::string s = text;
+  // x in scientific notation with `digits` significant digits.
+  static std::string decimal_text(const reference::Binary& x, int digits) {
+    mpf_class v(x.m, 256);
+    if (x.e >= 0)
+      mpf_mul_2exp(v.get_mpf_t(), v.get_mpf_t(), static_cast<mp_bitcnt_t>(x.e));
+    else
+      mpf_div_2exp(v.get_mpf_t(), v.get_mpf_t(), static_cast<mp_bitcnt_t>(-x.e));
+    char text[96];
+    gmp_snprintf(text, sizeof text, "%.*Fe", digits - 1, v.get_mpf_t());
+    return text;
+  }
+
+  // A decimal near x: its p-digit text, sometimes one unit off in the last digit.
+  std::string near(const reference::Binary& x) {
+    std::string s = decimal_text(x, uniform(6, 30));
     if (chance(40)) {
       std::size_t e = s.find('e');
       std::size_t last = e - 1;
@@ -86,6 +98,28 @@ class Generator {
       if (d > '0' && d < '9') d = static_cast<char>(d + (chance(50) ? 1 : -1));
     }
     return decorate(s);
+  }
+
+  // The exact value of a binary format's bits; an all-ones exponent reads as
+  // the next power of two, the top of the range.
+  static reference::Binary value_of(std::uint64_t bits, int fraction_bits, int bias) {
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
+    const long field = static_cast<long>(bits >> fraction_bits);
+    if (field == 0) return {reference::big_integer(fraction), 1L - bias - fraction_bits};
+    return {reference::big_integer(fraction | std::uint64_t{1} << fraction_bits),
+            field - bias - fraction_bits};
+  }
+  static reference::Binary sum(const reference::Binary& a, const reference::Binary& b) {
+    const long e = std::min(a.e, b.e);
+    return {(a.m << static_cast<mp_bitcnt_t>(a.e - e)) + (b.m << static_cast<mp_bitcnt_t>(b.e - e)),
+            e};
+  }
+  // Halfway between the value of bits and the next one up (exact).
+  static reference::Binary midpoint(std::uint64_t bits, int fraction_bits, int bias) {
+    reference::Binary s =
+        sum(value_of(bits, fraction_bits, bias), value_of(bits + 1, fraction_bits, bias));
+    --s.e;
+    return s;
   }
 
   // Halfway between a single and the next one up: a tie for the single rounding.
@@ -98,13 +132,10 @@ class Generator {
       bits = static_cast<std::uint32_t>(uniform(0, 0x00FFFFFF));  // subnormal
     else
       bits = static_cast<std::uint32_t>(uniform(0, 0x7F7FFFFE));
-    float f = std::bit_cast<float>(bits);
-    long double lo = static_cast<long double>(f),
-                hi = static_cast<long double>(std::nextafter(f, INFINITY));
-    return near((lo + hi) / 2);
+    return near(midpoint(bits, 23, 127));
   }
 
-  // Halfway between two doubles (exact in 64 bits): a tie for the double rounding.
+  // Halfway between two doubles: a tie for the double rounding.
   std::string double_tie() {
     std::uint64_t bits;
     int kind = uniform(0, 3);
@@ -113,12 +144,8 @@ class Generator {
     else if (kind == 1)
       bits = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << 52)(rng_);
     else
-      bits =
-          std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{0x7FEFFFFFFFFFFFFE})(rng_);
-    double d = std::bit_cast<double>(bits);
-    long double lo = static_cast<long double>(d),
-                hi = static_cast<long double>(std::nextafter(d, HUGE_VAL));
-    return near((lo + hi) / 2);
+      bits = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{0x7FEFFFFFFFFFFFFE})(rng_);
+    return near(midpoint(bits, 52, 1023));
   }
 
   // Half a double step beside a single tie: the value where the double
@@ -126,17 +153,14 @@ class Generator {
   // 19th significant digit (dropped, not rounded, after it) matters.
   std::string beside_single_tie() {
     std::uint32_t bits = static_cast<std::uint32_t>(uniform(0x00800000, 0x7F7FFFFE));
-    float f = std::bit_cast<float>(bits);
-    long double tie =
-        (static_cast<long double>(f) + static_cast<long double>(std::nextafter(f, INFINITY))) / 2;
-    int exponent;
-    std::frexp(tie, &exponent);
-    long double half_step = std::ldexp(1.0L, exponent - 54);
-    long double x = tie + (chance(50) ? half_step : -half_step);
-    int digits = uniform(19, 30);
-    char text[80];
-    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
-    return text;
+    const reference::Binary tie = midpoint(bits, 23, 127);
+    const long exponent = reference::bit_length(tie.m) + tie.e;  // tie < 2^exponent
+    const reference::Binary half_step{mpz_class(1), exponent - 54};
+    reference::Binary x = sum(tie, half_step);
+    if (chance(50)) {
+      x = sum(tie, {mpz_class(-1), exponent - 54});
+    }
+    return decimal_text(x, uniform(19, 30));
   }
 
   std::string radix() {
@@ -176,22 +200,12 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
-TEST(NumberInputDifferential, PowerConstantsAreTheNearestExtendedValues) {
-  for (int group = 0, weight = 1; group < 3; ++group, weight *= 8)
-    for (int digit = 1; digit <= (group == 2 ? 5 : 7); ++digit)
-      for (bool negative : {false, true}) {
-        int n = (negative ? -1 : 1) * digit * weight;
-        long double exact = reference::to_long_double(reference::extended_power_of_ten(n));
-        EXPECT_EQ(power_of_ten(group, digit, negative).value, exact) << "10^" << n;
-      }
-}
-
 TEST(NumberInputDifferential, ScanDecimalAgreesOnRandomParts) {
   Generator g(20261222);
   std::uniform_int_distribution<std::uint64_t> significand(1, 9999999999999999999ull);
-  constexpr int kCases = 1000000;
+  const std::int64_t kCases = testing::random_count(1000000);
   int mismatches = 0;
-  for (int i = 0; i < kCases; ++i) {
+  for (std::int64_t i = 0; i < kCases; ++i) {
     std::uint64_t m = significand(g.engine());
     if (g.chance(10)) m = m / 1000000000000 * 1000000000000;  // short significands
     int point_place = g.uniform(-60, 60);
@@ -200,9 +214,17 @@ TEST(NumberInputDifferential, ScanDecimalAgreesOnRandomParts) {
     bool negative = g.chance(50);
     ScannedDecimal got = scan_decimal(negative, m, point_place, exponent);
     reference::Scanned want = reference::scan(negative, m, point_place, exponent);
-    bool same = got.too_large == want.too_large &&
-                (got.too_large || std::bit_cast<std::uint64_t>(got.value) ==
-                                      std::bit_cast<std::uint64_t>(want.value));
+    auto agrees = [&](ScannedDecimal s) {
+      return s.too_large == want.too_large &&
+             (s.too_large ||
+              std::bit_cast<std::uint64_t>(s.value) == std::bit_cast<std::uint64_t>(want.value));
+    };
+    // Both backends, whichever Extended is.
+    bool same =
+        agrees(got) && agrees(scan_decimal_in<SoftExtended>(negative, m, point_place, exponent));
+#if KESTRIN_EXTENDED_IS_X87
+    same = same && agrees(scan_decimal_in<X87Extended>(negative, m, point_place, exponent));
+#endif
     if (!same && ++mismatches <= 10)
       ADD_FAILURE() << "M " << m << " P " << point_place << " E " << exponent << ": got "
                     << got.value << (got.too_large ? " (too large)" : "") << ", want " << want.value
@@ -213,12 +235,12 @@ TEST(NumberInputDifferential, ScanDecimalAgreesOnRandomParts) {
 
 TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
   Generator g(1222);
-  constexpr int kCases = 1000000;
+  const std::int64_t kCases = testing::random_count(1000000);
   int mismatches = 0, errors = 0;
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCases; ++i) {
+  for (std::int64_t i = 0; i < kCases; ++i) {
     std::string text;
-    switch (i % 8) {
+    switch (static_cast<int>(i % 8)) {
       case 0:
       case 1:
       case 2:
@@ -237,8 +259,7 @@ TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
         text = g.scrambled();
         break;
       default:
-        text = g.near(
-            std::ldexp(static_cast<long double>(g.uniform(1, 1 << 30)), g.uniform(-1090, 1030)));
+        text = g.near({mpz_class(g.uniform(1, 1 << 30)), g.uniform(-1090, 1030)});
         break;
     }
     std::size_t position = 0;
@@ -254,7 +275,8 @@ TEST(NumberInputDifferential, TakeNumberItemAgreesOnRandomTexts) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(mismatches, 0) << "of " << kCases;
-  std::printf("%d texts compared (%d raise an error) in %.2f s\n", kCases, errors, seconds);
+  std::printf("%lld texts compared (%d raise an error) in %.2f s\n", static_cast<long long>(kCases),
+              errors, seconds);
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ struct Binary {
   long e = 0;
 };
 
+// A 64-bit integer as a big one (unsigned long may have only 32 bits).
+inline mpz_class big_integer(std::uint64_t n) {
+  return (mpz_class(static_cast<unsigned long>(n >> 32)) << 32) +
+         static_cast<unsigned long>(n & 0xFFFFFFFFu);
+}
+
 inline long bit_length(const mpz_class& m) {
   return m == 0 ? 0 : static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2));
 }
@@ -76,14 +82,6 @@ inline const Binary& cached_power(int n) {
   return it->second;
 }
 
-// The exact bits of a Binary of at most 64 significant bits as a long double.
-inline long double to_long_double(const Binary& x) {
-  mpz_class hi = x.m >> 32, lo = x.m & 0xFFFFFFFFu;
-  long double v =
-      static_cast<long double>(hi.get_ui()) * 0x1p32L + static_cast<long double>(lo.get_ui());
-  return std::ldexp(v, static_cast<int>(x.e));
-}
-
 inline bool at_least(const Binary& x, const mpz_class& m, long e) {
   if (x.e >= e) return (x.m << static_cast<mp_bitcnt_t>(x.e - e)) >= m;
   return x.m >= (m << static_cast<mp_bitcnt_t>(e - x.e));
@@ -100,7 +98,7 @@ inline Scanned scan(bool negative, std::uint64_t significand, long long point_pl
                     long long exponent) {
   if (significand == 0) return {};
   long long k = std::clamp(exponent + point_place - 19, -346LL, 314LL);
-  Binary x{mpz_class(static_cast<unsigned long>(significand)), 0};
+  Binary x{big_integer(significand), 0};
   long long a = k < 0 ? -k : k;
   for (int weight = 1; a != 0; a /= 8, weight *= 8) {
     int digit = static_cast<int>(a % 8);

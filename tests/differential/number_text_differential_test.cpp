@@ -16,8 +16,13 @@
 #include <random>
 #include <string>
 
+#include "console/extended.h"
 #include "console/number_text.h"
 #include "differential/number_text_reference.h"
+#include "support/random_count.h"
+#if KESTRIN_EXTENDED_IS_X87
+#include "console/x87_extended.h"
+#endif
 
 namespace kestrin {
 namespace {
@@ -38,11 +43,17 @@ class Differential {
         reference::number_text(value, kind_ == NumberKind::single_precision);
     const std::string actual(number_text(value, kind_).view());
     const DecimalDigits digits = decimal_digits(value);
-    const bool digits_match =
-        expected_digits.special
-            ? digits.count == 0
-            : std::string(digits.digits, digits.count) == expected_digits.digits &&
-                  digits.scale == expected_digits.scale && digits.sign == expected_digits.sign;
+    auto matches = [&](const DecimalDigits& d) {
+      return expected_digits.special
+                 ? d.count == 0
+                 : std::string(d.digits, d.count) == expected_digits.digits &&
+                       d.scale == expected_digits.scale && d.sign == expected_digits.sign;
+    };
+    // Both backends, whichever Extended is.
+    bool digits_match = matches(digits) && matches(decimal_digits_in<SoftExtended>(value));
+#if KESTRIN_EXTENDED_IS_X87
+    digits_match = digits_match && matches(decimal_digits_in<X87Extended>(value));
+#endif
     if (actual == expected && digits_match) return;
     if (++mismatches_ <= 20) {
       ADD_FAILURE() << std::hexfloat << value << " (bits " << std::hex
@@ -70,7 +81,7 @@ class Differential {
   std::uint64_t bad_fractions_ = 0;
 };
 
-constexpr int kRandomValues = 1'000'000;
+const std::int64_t kRandomValues = testing::random_count(1'000'000);
 
 // The text "<digits>e<exponent>", for the library's decimal-to-binary conversion.
 std::string decimal(std::uint64_t digits, int exponent) {
@@ -87,7 +98,7 @@ TEST(NumberTextDifferential, Doubles) {
   auto sign = [&](double v) { return random() & 1 ? -v : v; };
 
   // Random bit patterns: every binary exponent about equally often.
-  for (int i = 0; i < kRandomValues;) {
+  for (std::int64_t i = 0; i < kRandomValues;) {
     const double value = std::bit_cast<double>(random());
     if (!std::isfinite(value)) continue;
     check.check(value);
@@ -122,7 +133,7 @@ TEST(NumberTextDifferential, Doubles) {
       if (down == 0 || std::isinf(up)) break;
     }
   }
-  for (int i = 0; i < 100'000; ++i) {
+  for (std::int64_t i = 0; i < testing::random_count(100'000); ++i) {
     const std::uint64_t fraction = random() >> (12 + random() % 52);
     if (fraction != 0) check.check(sign(std::bit_cast<double>(fraction)));
   }
@@ -130,7 +141,7 @@ TEST(NumberTextDifferential, Doubles) {
   // that 5, after the bias has or has not carried into it.
   std::uniform_int_distribution<std::uint64_t> sixteen(100'000'000'000'000, 999'999'999'999'999);
   std::uniform_int_distribution<int> exponent(-320, 290);
-  for (int i = 0; i < 200'000; ++i) {
+  for (std::int64_t i = 0; i < testing::random_count(200'000); ++i) {
     const std::string text = decimal(sixteen(random) * 10 + 5, exponent(random));
     check.check(sign(std::strtod(text.c_str(), nullptr)));
   }
@@ -145,7 +156,7 @@ TEST(NumberTextDifferential, Singles) {
   auto sign = [&](float v) { return random() & 1 ? -v : v; };
   const float infinity = std::numeric_limits<float>::infinity();
 
-  for (int i = 0; i < kRandomValues;) {
+  for (std::int64_t i = 0; i < kRandomValues;) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     check.check(value);
@@ -178,14 +189,14 @@ TEST(NumberTextDifferential, Singles) {
       if (down == 0 || std::isinf(up)) break;
     }
   }
-  for (int i = 0; i < 100'000; ++i) {
+  for (std::int64_t i = 0; i < testing::random_count(100'000); ++i) {
     const std::uint32_t fraction = static_cast<std::uint32_t>(random() >> (41 + random() % 23));
     if (fraction != 0) check.check(sign(std::bit_cast<float>(fraction)));
   }
   // Eight-digit decimals ending in 5, rounded to the nearest single.
   std::uniform_int_distribution<std::uint32_t> seven(1'000'000, 9'999'999);
   std::uniform_int_distribution<int> exponent(-45, 30);
-  for (int i = 0; i < 100'000; ++i) {
+  for (std::int64_t i = 0; i < testing::random_count(100'000); ++i) {
     const std::string text = decimal(seven(random) * 10 + 5, exponent(random));
     const float value = std::strtof(text.c_str(), nullptr);
     if (value != 0 && std::isfinite(value)) check.check(sign(value));

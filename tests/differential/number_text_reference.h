@@ -131,15 +131,11 @@ inline ExactExtended widen(double value) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t field = bits >> 52 & 0x7FF;
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  mpz_class significand;
-  long exponent;
-  if (field == 0) {
-    mpz_set_ui(significand.get_mpz_t(), fraction);
-    exponent = -1074;
-  } else {
-    mpz_set_ui(significand.get_mpz_t(), fraction | std::uint64_t{1} << 52);
-    exponent = static_cast<long>(field) - 1075;
-  }
+  // In 32-bit halves: unsigned long may have only 32 bits.
+  const std::uint64_t m = field == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+  mpz_class significand = (mpz_class(static_cast<unsigned long>(m >> 32)) << 32) +
+                          static_cast<unsigned long>(m & 0xFFFFFFFFu);
+  const long exponent = field == 0 ? -1074 : static_cast<long>(field) - 1075;
   return round_to_extended(significand, exponent);  // exact: at most 53 bits
 }
 

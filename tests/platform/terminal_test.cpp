@@ -13,6 +13,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/signals.h"
+#include "support/process.h"
 #include "support/pty_terminal.h"
 
 namespace kestrin::platform {
@@ -93,8 +94,10 @@ std::string self_path() {
 // The child, started by a shell that first runs the given commands.
 PtyOptions child(std::string mode, std::string before = "", int rows = 25, int columns = 80) {
   PtyOptions options;
-  options.argv = {"/bin/sh", "-c", before + (before.empty() ? "" : "; ") + "exec \"$0\"",
-                  self_path()};
+  options.argv = {
+      "/bin/sh", "-c",
+      before + (before.empty() ? "" : "; ") + "exec " + testing::emulator_prefix() + "\"$0\"",
+      self_path()};
   options.env = {"KESTRIN_TERMINAL_CHILD=" + mode, "COLORTERM=truecolor"};
   options.rows = rows;
   options.columns = columns;

@@ -7,12 +7,38 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace kestrin::testing {
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
+#ifndef KESTRIN_EMULATOR
+#define KESTRIN_EMULATOR ""
+#endif
+
+std::vector<std::string> launch_command(const std::vector<std::string>& argv) {
+  std::vector<std::string> command;
+  if (!argv.empty() && argv[0] == kestrin_binary()) {
+    std::istringstream words(KESTRIN_EMULATOR);
+    for (std::string word; words >> word;) command.push_back(word);
+  }
+  command.insert(command.end(), argv.begin(), argv.end());
+  return command;
+}
+
+std::string emulator_prefix() {
+  const std::string words = KESTRIN_EMULATOR;
+  return words.empty() ? words : words + " ";
+}
+
+int emulation_slowdown() {
+  return std::string_view(KESTRIN_EMULATOR).empty() ? 1 : 10;
+}
+
+ProcessResult run_process(const std::vector<std::string>& program, const std::string& input,
                           const ProcessOptions& options) {
+  const std::vector<std::string> argv = launch_command(program);
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -50,7 +76,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
                      {err_open ? err[0] : -1, POLLIN, 0},
                      {in_open ? in[1] : -1, POLLOUT, 0}};
-    if (poll(fds, 3, 30000) <= 0) break;
+    if (poll(fds, 3, 30000 * emulation_slowdown()) <= 0) break;
     char buffer[4096];
     for (int i = 0; i < 2; ++i) {
       if (!fds[i].revents) continue;

@@ -44,4 +44,16 @@ inline std::string kestrin_binary() {
   return KESTRIN_BINARY;
 }
 
+// The command that starts argv: in a cross build the program under test
+// runs through the emulator (KESTRIN_EMULATOR, words separated by blanks),
+// since the host cannot start it by itself. Other programs start as they are.
+std::vector<std::string> launch_command(const std::vector<std::string>& argv);
+// The emulator's words with a trailing blank, to put before a program of the
+// target in a shell command; empty natively.
+std::string emulator_prefix();
+
+// How many times longer a wait for the program may take: 1 natively, more
+// under an emulator.
+int emulation_slowdown();
+
 }  // namespace kestrin::testing

@@ -1,5 +1,7 @@
 #include "support/pty_terminal.h"
 
+#include "support/process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -174,8 +176,9 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, opti
     std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
     environment.push_back(setting);
   }
+  const std::vector<std::string> command = launch_command(options.argv);
   std::vector<char*> argv, envp;
-  for (const std::string& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -289,7 +292,7 @@ bool PtyTerminal::pump(std::chrono::milliseconds timeout) {
 }
 
 bool PtyTerminal::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + timeout * emulation_slowdown();
   for (;;) {
     if (screen_.contains(utf8)) return true;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -300,7 +303,7 @@ bool PtyTerminal::wait_for_text(std::string_view utf8, std::chrono::milliseconds
 }
 
 bool PtyTerminal::wait_for_exit(std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout;
+  auto deadline = Clock::now() + timeout * emulation_slowdown();
   for (;;) {
     reap();
     if (exited_ && eof_) return true;

@@ -1,0 +1,97 @@
+// Time per compute_curve over the worked example and over random tubes,
+// with each extended backend in the same run.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "app/curve.h"
+#include "console/extended.h"
+#if KESTRIN_EXTENDED_IS_X87
+#include "console/x87_extended.h"
+#endif
+
+namespace {
+
+using kestrin::TubeRecord;
+
+TubeRecord worked_example() {
+  TubeRecord r{};
+  r.plate_voltage_low = 2000;
+  r.plate_voltage_high = 3000;
+  const float ib[] = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1};
+  const float eg_low[] = {0, 5, 10.5f, 16, 22, 28.5f, 35, 42};
+  const float eg_high[] = {-4, 0.5f, 5.25f, 10, 15, 20.25f, 25.5f, 31};
+  const float ig_low[] = {0.0625f, 0.09375f, 0.125f, 0.15625f, 0.1875f, 0.25f, 0.3125f, 0.375f};
+  const float ig_high[] = {0.03125f, 0.046875f, 0.0625f, 0.09375f,
+                           0.125f,   0.15625f,  0.1875f, 0.25f};
+  for (int i = 0; i < kestrin::kPoints; ++i) {
+    r.plate_current[i] = ib[i];
+    r.grid_voltage_low[i] = eg_low[i];
+    r.grid_voltage_high[i] = eg_high[i];
+    r.grid_current_low[i] = ig_low[i];
+    r.grid_current_high[i] = ig_high[i];
+  }
+  return r;
+}
+
+// Tubes with rising plate currents (no division by zero) and values of
+// every magnitude a user types.
+const std::vector<TubeRecord>& random_tubes() {
+  static const std::vector<TubeRecord> tubes = [] {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TubeRecord> v;
+    for (int t = 0; t < 256; ++t) {
+      TubeRecord r{};
+      r.plate_voltage_low = 100 + 4000 * unit(random);
+      r.plate_voltage_high = r.plate_voltage_low + 100 + 4000 * unit(random);
+      float ib = 0.001f * unit(random);
+      for (int i = 0; i < kestrin::kPoints; ++i) {
+        ib += 0.001f + unit(random);
+        r.plate_current[i] = ib;
+        r.grid_voltage_low[i] = 100 * unit(random) - 50;
+        r.grid_voltage_high[i] = 100 * unit(random) - 50;
+        r.grid_current_low[i] = unit(random);
+        r.grid_current_high[i] = unit(random);
+      }
+      v.push_back(r);
+    }
+    return v;
+  }();
+  return tubes;
+}
+
+template <class E>
+void CurveWorkedExample(benchmark::State& state) {
+  const TubeRecord example = worked_example();
+  for (auto _ : state) {
+    TubeRecord r = example;
+    kestrin::compute_curve_in<E>(r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+template <class E>
+void CurveRandomTubes(benchmark::State& state) {
+  const std::vector<TubeRecord>& tubes = random_tubes();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    TubeRecord r = tubes[i++ & 255];
+    kestrin::compute_curve_in<E>(r);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(CurveWorkedExample, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(CurveWorkedExample, kestrin::SoftExtended);
+#if KESTRIN_EXTENDED_IS_X87
+BENCHMARK_TEMPLATE(CurveRandomTubes, kestrin::X87Extended);
+#endif
+BENCHMARK_TEMPLATE(CurveRandomTubes, kestrin::SoftExtended);
+
+}  // namespace
+
+BENCHMARK_MAIN();
