@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace kestrin::platform {
 
 namespace {
@@ -80,6 +82,7 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
       (slash == std::string::npos ? std::string() : directory) + "." + base + ".XXXXXX";
   int handle = mkostemp(temporary.data(), O_CLOEXEC);
   if (handle < 0) return reason_of(errno);
+  signals_note_temporary(temporary.c_str());
 
   struct stat replaced;
   mode_t mode = stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
@@ -90,11 +93,9 @@ std::string replace_file(const std::string& path, std::string_view bytes) {
   if (error == 0 && fsync(handle) != 0) error = errno;
   if (close(handle) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return reason_of(error);
-  }
-  return "";
+  if (error != 0) unlink(temporary.c_str());
+  signals_note_temporary(nullptr);
+  return error != 0 ? reason_of(error) : "";
 }
 
 }  // namespace kestrin::platform

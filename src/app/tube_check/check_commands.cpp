@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/tube_check/display_text.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
-#include "platform/standard_streams.h"
-#include "platform/whole_file.h"
+#include "console/display_text.h"
+#include "console/tool_io.h"
 
 namespace kestrin {
 namespace {
@@ -20,8 +19,7 @@ constexpr std::size_t kFileLimit = 4 << 20;
 constexpr std::size_t kFoundShown = 24;
 
 void report_error(const std::string& text) {
-  platform::stdout_flush();
-  platform::stderr_write(text + "\n");
+  tool_message(text + "\n");
 }
 
 std::string place_text(const std::string& shown_name, FilePlace place) {
@@ -37,7 +35,7 @@ struct Loaded {
 // Reads and checks one file; a file that cannot be read or is malformed is
 // reported on standard error.
 std::optional<Loaded> load(const std::string& file, const std::string& shown_name) {
-  platform::WholeFile whole = platform::read_whole_file(file, kFileLimit);
+  WholeFile whole = read_tool_file(file, kFileLimit);
   if (!whole.read) {
     report_error(shown_name + ": cannot read: " + whole.reason);
     return std::nullopt;
@@ -92,9 +90,9 @@ int run_check(const std::vector<std::string>& files) {
     out += shown_name + "\n" + tube_summary(loaded->tube) + "\n";
     out +=
         loaded->warnings.empty() ? "  no warnings\n" : warning_lines(shown_name, loaded->warnings);
-    platform::stdout_write(out);
+    tool_output(out);
   }
-  platform::stdout_flush();
+  tool_flush();
   return status;
 }
 
@@ -104,13 +102,13 @@ int run_plot(const std::string& file, const std::string& output) {
   if (!loaded) return 1;
   std::string svg = tube_plot_svg(loaded->tube, loaded->warnings);
   // The warnings are marked in the picture; the terminal hears of them too.
-  platform::stderr_write(warning_lines(shown_name, loaded->warnings));
+  tool_message(warning_lines(shown_name, loaded->warnings));
   if (output.empty()) {
-    platform::stdout_write(svg);
-    platform::stdout_flush();
+    tool_output(svg);
+    tool_flush();
     return 0;
   }
-  std::string reason = platform::replace_file(output, svg);
+  std::string reason = replace_tool_file(output, svg);
   if (!reason.empty()) {
     report_error(host_name_display(output) + ": cannot write: " + reason);
     return 1;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/tube_check/display_text.h"
 #include "app/tube_check/tube_checks.h"
+#include "console/display_text.h"
 #include "console/number_text.h"
 
 namespace kestrin {

@@ -1,4 +1,4 @@
-#include "app/tube_check/display_text.h"
+#include "console/display_text.h"
 
 #include "platform/code_page_437.h"
 
