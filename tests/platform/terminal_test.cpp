@@ -60,7 +60,6 @@ int run_child(std::string_view mode) {
   std::string typed;
   for (;;) {
     std::optional<PcKey> key = keyboard_read(true);
-    if (keyboard_take_beeps() > 0) terminal_beep();
     if (!key) {
       if (keyboard_gone()) break;
       terminal_present(child_grid, 3, 1, CursorStyle::underline);  // a resize, a continue
@@ -154,17 +153,20 @@ TEST(Terminal, ResizeWhileWaitingForAKeyRepaints) {
   EXPECT_EQ(t.screen().cursor_row(), 3);
 }
 
-TEST(Terminal, BeepsAndDropsCharactersWithoutCodePage437Form) {
+// Each character without a code page 437 form is a key without a function,
+// for the line editor to refuse with a beep and the menu to ignore; the beep
+// asked for sounds with the next present, once per beep.
+TEST(Terminal, CharactersWithoutCodePage437FormAreKeysWithoutAFunction) {
   PtyTerminal t(child("echo"));
   ASSERT_TRUE(t.wait_for_text("start 1,1"));
-  t.write(
-      "\xe2\x82\xac"
-      "z");  // the euro sign, then z
+  t.write("\xe2\x82\xac");  // the euro sign
+  ASSERT_TRUE(t.wait_for_text("key 0 255"));
+  t.write("z");
   ASSERT_TRUE(t.wait_for_text("key 122 0"));
-  EXPECT_EQ(t.screen().bells(), 1);
+  EXPECT_EQ(t.screen().bells(), 0);
   t.write("b");
   ASSERT_TRUE(t.wait_for_text("key 98 0"));
-  EXPECT_EQ(t.screen().bells(), 2);
+  EXPECT_EQ(t.screen().bells(), 1);
 }
 
 TEST(Terminal, EveryWayOutRestoresTheTerminal) {
