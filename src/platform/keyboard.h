@@ -41,7 +41,6 @@ struct DecodedKey {
 std::optional<PcKey> keyboard_read(bool wait);
 constexpr PcKey kUnmappableKey{0, 255};
 
-
 // Whether there is no keyboard: standard input is no terminal, or its
 // terminal has gone (end of input, hang-up, read error).
 bool keyboard_gone();

@@ -273,8 +273,8 @@ TerminalStart terminal_start() {
   return start;
 }
 
-void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
-                      CursorStyle style, int cursor_colour) {
+void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column, CursorStyle style,
+                      int cursor_colour) {
   if (display.fd >= 0) {
     TerminalEvents events = take_terminal_events();
     if (events.continued) {
@@ -290,8 +290,7 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
   }
   display.buffer.clear();
   const TerminalProfile& profile = display.profile;
-  render(display.view, grid, {cursor_row, cursor_column, style, cursor_colour},
-         display.beeps > 0,
+  render(display.view, grid, {cursor_row, cursor_column, style, cursor_colour}, display.beeps > 0,
          {display.rows, display.columns, profile.colours, &profile.charset.glyphs,
           &profile.capabilities},
          display.buffer);

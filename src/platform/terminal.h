@@ -57,8 +57,8 @@ TerminalStart terminal_start();
 // after a continue from a stop it first takes the terminal again, once the
 // process is in the foreground. Callers present before every keyboard wait,
 // and again when a wait ends without a key.
-void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
-                      CursorStyle style, int cursor_colour = -1);
+void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column, CursorStyle style,
+                      int cursor_colour = -1);
 
 // The screen was cleared: the next present also blanks whatever a larger
 // terminal shows beside and below the grid, in its default colours.

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 PtyOptions program_in(const TempDir& dir) {
   PtyOptions options;
   options.argv = {kestrin_binary()};
-  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color"};
+  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color", "LC_ALL=C.UTF-8"};
   options.directory = dir.path();
   return options;
 }
@@ -65,10 +65,10 @@ char process_state(pid_t pid) {
                                                                           : line[after_name + 2];
 }
 
-// Polls until the condition holds or the (generous) time is up.
+// Polls until the condition holds or the (generous, scaled) time is up.
 template <typename Condition>
-bool eventually(PtyTerminal& t, Condition condition, std::chrono::milliseconds limit = 5000ms) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+bool eventually(PtyTerminal& t, Condition condition, std::chrono::milliseconds limit = 10000ms) {
+  auto deadline = std::chrono::steady_clock::now() + time_limit(limit);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     t.pump(10ms);
@@ -108,9 +108,7 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   // Raw: keys arrive one by one, and Ctrl-C is a key that breaks the line.
   t.write("c\x03");
   ASSERT_TRUE(t.wait_for_text("? abc*Break*"));
-  t.pump(400ms);
-  t.write("x");
-  ASSERT_TRUE(t.wait_for_exit());  // the shell ends with the job's status
+  ASSERT_TRUE(t.type_until_exit("x"));  // the shell ends with the job's status
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings()));
 }

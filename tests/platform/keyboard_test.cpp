@@ -241,8 +241,8 @@ TEST(Keyboard, FedKeysComeOutInOrderUnmappableAsKeysWithoutAFunction) {
   keyboard_feed(as_bytes("a\xe2\x82\xac\x1b[Ab\xe2\x98\xba\xff"));
   std::vector<PcKey> got;
   while (std::optional<PcKey> k = keyboard_read(false)) got.push_back(*k);
-  EXPECT_EQ(show(got), show({{'a', 0}, kUnmappableKey, {0, 72}, {'b', 0}, kUnmappableKey,
-                             kUnmappableKey}));
+  EXPECT_EQ(show(got),
+            show({{'a', 0}, kUnmappableKey, {0, 72}, {'b', 0}, kUnmappableKey, kUnmappableKey}));
 }
 
 TEST(Keyboard, PendingEscResolvesWithoutTerminal) {

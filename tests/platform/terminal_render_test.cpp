@@ -252,8 +252,7 @@ TEST(Render, SmallTerminalGetsANoticeOfTheSizeItNeeds) {
   small.resize(25, 80);
   r.view.cells_known = false;
   out.clear();
-  render(r.view, r.grid, 5, 6, CursorStyle::underline, false, {25, 80, ColourMode::truecolor},
-         out);
+  render(r.view, r.grid, 5, 6, CursorStyle::underline, false, {25, 80, ColourMode::truecolor}, out);
   small.input(out);
   EXPECT_EQ(small.row_text(5), "####x" + std::string(75, '#'));
   EXPECT_EQ(small.row_text(10), std::string(80, '#'));
@@ -275,15 +274,13 @@ TEST(Render, NoticeShownWideLeavesNothingBesideTheGridLater) {
   r.fill('#', 0x17);
   VirtualTerminal wide(20, 120);
   std::string out;
-  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {20, 120, ColourMode::truecolor},
-         out);
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {20, 120, ColourMode::truecolor}, out);
   wide.input(out);
   ASSERT_TRUE(wide.contains("this one is 120x20."));
   wide.resize(30, 120);
   r.view.cells_known = false;
   out.clear();
-  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {30, 120, ColourMode::truecolor},
-         out);
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {30, 120, ColourMode::truecolor}, out);
   wide.input(out);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(wide.row_text(row), std::string(80, '#')) << row;
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(wide.row_text(row), "") << row;
