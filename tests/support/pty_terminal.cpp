@@ -70,9 +70,10 @@ int code_of(char32_t c) {
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8)
+    : rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VirtualTerminalCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
@@ -185,7 +186,8 @@ bool describes_terminal(const std::string& setting) {
 
 }  // namespace
 
-PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, options.columns) {
+PtyTerminal::PtyTerminal(const PtyOptions& options)
+    : screen_(options.rows, options.columns, options.utf8) {
   if (options.argv.empty()) throw std::invalid_argument("PtyTerminal: no program");
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> environment;

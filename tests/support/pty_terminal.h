@@ -33,7 +33,8 @@ struct ScreenCell {
 // A terminal emulator screen without a program: bytes in, cells out.
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int columns);
+  // utf8 false: a terminal of an 8-bit charset (bytes 160-255 are Latin-1).
+  VirtualTerminal(int rows, int columns, bool utf8 = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -85,6 +86,7 @@ struct PtyOptions {
   std::string directory;  // empty: the current one
   int rows = 25;
   int columns = 80;
+  bool utf8 = true;  // the terminal's charset: UTF-8, or else Latin-1
   // false: the program runs in a session of its own and opens the pty with
   // O_NOCTTY, so the pty is its standard streams but not its controlling
   // terminal (a closed master then sends it no SIGHUP).
