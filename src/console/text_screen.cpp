@@ -357,6 +357,8 @@ void hide_cursor() {
 }
 
 void flush_display() {
+  // A line-mode terminal shows the prompt before the user types the answer.
+  if (ts.line_mode) platform::stdout_flush();
   // Until the program first touches the display, the terminal keeps what it
   // showed at start: the grid does not know that content.
   if (!ts.has_display || !ts.activated) return;
