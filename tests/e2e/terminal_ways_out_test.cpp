@@ -92,9 +92,12 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   t.write("ab");
   ASSERT_TRUE(t.wait_for_text("? ab"));
 
+  constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=", kKeypadOff = "\x1b[?1l\x1b>";
   kill(program, SIGTSTP);
   ASSERT_TRUE(eventually(t, [&] { return process_state(program) == 'T'; }));
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings())) << "cooked while stopped";
+  std::size_t stopped_at = t.output().size();
+  EXPECT_NE(t.output().rfind(kKeypadOff), std::string_view::npos) << "the keypad numeric";
   // The shell's read gets the line only from a cooked terminal (ICRNL, ICANON).
   t.write("go\r");
   // (Read from the bytes: the repaint may already have drawn over it.)
@@ -104,6 +107,7 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
       << "raw again after fg";
   EXPECT_TRUE(eventually(t, [&] { return !t.screen().contains("[go]"); }))
       << "the whole screen repainted";
+  EXPECT_NE(t.output().find(kKeypadOn, stopped_at), std::string_view::npos) << "keypad mode again";
   EXPECT_EQ(t.screen().row_text(14).substr(14), "? ab");
   // Raw: keys arrive one by one, and Ctrl-C is a key that breaks the line.
   t.write("c\x03");
