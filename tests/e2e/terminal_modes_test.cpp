@@ -56,7 +56,9 @@ TEST(Modes, KeypadAndCursorColourAreSetAndGivenBackOnEveryWayOut) {
     PtyTerminal t(program(dir, {"TERM=tmux-256color", "TMUX=/tmp/tmux-0/default,1,0"}));
     ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
     EXPECT_NE(t.output().find(kKeypadOn), std::string_view::npos);
-    EXPECT_NE(t.output().find(kCursorBrightWhite), std::string_view::npos) << "screen 1";
+    EXPECT_TRUE(t.wait_until([&] {
+      return t.output().find(kCursorBrightWhite) != std::string::npos;
+    })) << "screen 1";
     t.write("X500\rAIR\r");
     ASSERT_TRUE(t.wait_for_text("Max DC Plate Voltage"));
     EXPECT_TRUE(t.wait_until([&] { return t.output().find(kCursorWhite) != std::string::npos; }))

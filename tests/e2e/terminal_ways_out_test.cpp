@@ -96,8 +96,9 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   kill(program, SIGTSTP);
   ASSERT_TRUE(eventually(t, [&] { return process_state(program) == 'T'; }));
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings())) << "cooked while stopped";
+  EXPECT_TRUE(eventually(t, [&] { return t.output().find(kKeypadOff) != std::string::npos; }))
+      << "the keypad numeric";
   std::size_t stopped_at = t.output().size();
-  EXPECT_NE(t.output().rfind(kKeypadOff), std::string_view::npos) << "the keypad numeric";
   // The shell's read gets the line only from a cooked terminal (ICRNL, ICANON).
   t.write("go\r");
   // (Read from the bytes: the repaint may already have drawn over it.)
