@@ -22,7 +22,7 @@ using kestrin::testing::PtyTerminal;
 PtyOptions kestrin_options(const std::string& directory) {
   PtyOptions options;
   options.argv = {KESTRIN_BINARY};
-  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color"};
+  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color", "LC_ALL=C.UTF-8"};
   options.directory = directory;
   return options;
 }
@@ -63,20 +63,22 @@ void waiting_cpu(benchmark::State& state, bool in_menu) {
     state.counters["cpu_percent_of_core"] = used / 10.0 * 100.0;
   }
 }
-void BM_CpuWhileLineInputWaits(benchmark::State& state) { waiting_cpu(state, false); }
-void BM_CpuWhileMenuWaits(benchmark::State& state) { waiting_cpu(state, true); }
+void BM_CpuWhileLineInputWaits(benchmark::State& state) {
+  waiting_cpu(state, false);
+}
+void BM_CpuWhileMenuWaits(benchmark::State& state) {
+  waiting_cpu(state, true);
+}
 BENCHMARK(BM_CpuWhileLineInputWaits)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CpuWhileMenuWaits)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The grid the terminal now shows, read back, as the renderer would hold it.
 void grid_from_screen(const kestrin::testing::VirtualTerminal& screen,
                       kestrin::platform::DisplayGrid& grid) {
-  static const int palette[16][3] = {{0, 0, 0},      {0, 0, 170},    {0, 170, 0},
-                                     {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-                                     {170, 85, 0},   {170, 170, 170}, {85, 85, 85},
-                                     {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                     {255, 85, 85},  {255, 85, 255}, {255, 255, 85},
-                                     {255, 255, 255}};
+  static const int palette[16][3] = {
+      {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},  {170, 0, 0},   {170, 0, 170},
+      {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},  {85, 255, 85}, {85, 255, 255},
+      {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
   auto colour = [&](const kestrin::testing::CellColour& c) {
     for (int i = 0; i < 16; ++i)
       if (palette[i][0] == c.red && palette[i][1] == c.green && palette[i][2] == c.blue) return i;
@@ -85,9 +87,9 @@ void grid_from_screen(const kestrin::testing::VirtualTerminal& screen,
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
       kestrin::testing::ScreenCell cell = screen.cell(r + 1, c + 1);
-      grid[r][c] = {static_cast<std::uint8_t>(cell.code < 0 ? '?' : cell.code),
-                    static_cast<std::uint8_t>(colour(cell.foreground) |
-                                              (colour(cell.background) & 7) << 4)};
+      grid[r][c] = {
+          static_cast<std::uint8_t>(cell.code < 0 ? '?' : cell.code),
+          static_cast<std::uint8_t>(colour(cell.foreground) | (colour(cell.background) & 7) << 4)};
     }
 }
 

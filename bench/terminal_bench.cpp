@@ -153,7 +153,7 @@ BENCHMARK(BM_EchoLatencyRawCat)->UseManualTime()->Iterations(500);
 void BM_EchoLatencyPlatform(benchmark::State& state) {
   testing::PtyOptions options;
   options.argv = {self_path()};
-  options.env = {"KESTRIN_ECHO_CHILD=1"};
+  options.env = {"KESTRIN_ECHO_CHILD=1", "TERM=xterm-256color", "LC_ALL=C.UTF-8"};
   echo_latency(state, options, "ready");
 }
 BENCHMARK(BM_EchoLatencyPlatform)->UseManualTime()->Iterations(500);

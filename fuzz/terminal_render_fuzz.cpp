@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   RenderTarget target{data[0] % 130 + 1, data[1] % 130 + 1,
                       data[2] & 1 ? ColourMode::truecolor : ColourMode::ansi16};
-  target.notice_when_small = (data[2] & 2) != 0;
   if (data[2] & 4) target.glyphs = &seven_bit.glyphs;
   CursorStyle style = static_cast<CursorStyle>(data[3] % 3);
   bool cleared = (data[2] & 8) != 0;

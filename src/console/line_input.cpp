@@ -40,6 +40,7 @@ std::optional<KeyPress> next_key() {
   flush_display();
   for (;;) {
     int byte = platform::stdin_read_byte();
+    if (byte == platform::kStdinBreak) return KeyPress{3, 0};  // Ctrl-C on a line-mode terminal
     if (byte < 0) return std::nullopt;
     bool lf_of_cr_lf = byte == 10 && after_cr;
     after_cr = byte == 13;
@@ -392,7 +393,10 @@ void read_fields(std::string_view prompt, std::span<const Field> fields, CallSit
     write_text(prompt);
     write_text("? ");
     std::string line = edit_line(site);
-    if (text_screen.output_redirected) {
+    if (text_screen.line_mode) {
+      // The terminal has echoed the line and its end.
+      text_screen.stream_column = 1;
+    } else if (text_screen.output_redirected) {
       write_text(line);
       new_line();
       if (echo_on()) display_new_line();

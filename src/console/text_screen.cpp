@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal_profile.h"
 
 namespace kestrin {
 
@@ -60,9 +61,12 @@ void init_console() {
     ts.cursor_row = kWindowBottom;
     ts.scroll_pending = true;
   }
-  ts.input_redirected = !start.stdin_is_terminal;
-  ts.output_redirected = !start.stdout_is_terminal;
+  ts.line_mode = start.line_mode;
+  ts.input_redirected = !start.stdin_is_terminal || start.line_mode;
+  ts.output_redirected = !start.stdout_is_terminal || start.line_mode;
   ts.has_display = start.has_display;
+  if (start.profile != nullptr)
+    platform::keyboard_use(&start.profile->keys, &start.profile->charset.input);
   ts.stream_column = 1;
   held_key.reset();
 }
@@ -116,6 +120,7 @@ void clear_screen() {
     fill_row(kScreenRows, ts.attribute);
   ts.cursor_row = kWindowTop;
   ts.cursor_column = 1;
+  platform::terminal_screen_cleared();
 }
 
 void locate(std::optional<int> row, std::optional<int> column, CallSite site) {
@@ -358,6 +363,8 @@ void hide_cursor() {
 }
 
 void flush_display() {
+  // A line-mode terminal shows the prompt before the user types the answer.
+  if (ts.line_mode) platform::stdout_flush();
   // Until the program first touches the display, the terminal keeps what it
   // showed at start: the grid does not know that content.
   if (!ts.has_display || !ts.activated) return;
@@ -365,8 +372,9 @@ void flush_display() {
   if (ts.cursor_visible)
     style = ts.cursor_shape == CursorShape::insert ? platform::CursorStyle::block
                                                    : platform::CursorStyle::underline;
+  // The cursor in the colour the next typed character gets.
   platform::terminal_present(ts.grid, ts.cursor_row, std::min(ts.cursor_column, kScreenColumns),
-                             style);
+                             style, ts.attribute & 15);
 }
 
 // ---- Keyboard ------------------------------------------------------------------------
@@ -407,12 +415,11 @@ std::optional<KeyPress> read_key(bool wait) {
     held_key.reset();
     return key;
   }
-  // A wait that ends without a key (a resize, a continue after a stop, a
-  // dropped character to beep for) is a cue to present the grid again.
+  // A wait that ends without a key (a resize, a continue after a stop) is a
+  // cue to present the grid again.
   for (;;) {
     flush_display();
     std::optional<platform::PcKey> key = platform::keyboard_read(wait);
-    if (platform::keyboard_take_beeps() > 0) platform::terminal_beep();
     if (key) return key_from_pc(key->character, key->scan);
     if (!wait || platform::keyboard_gone()) return std::nullopt;
   }
@@ -427,6 +434,7 @@ std::string poll_key() {
   if (ts.input_redirected) {
     flush_display();
     int byte = platform::stdin_read_byte();
+    if (byte == platform::kStdinBreak) return std::string(1, '\3');  // Ctrl-C: a key here
     if (byte < 0) end_program();
     return std::string(1, static_cast<char>(byte));
   }

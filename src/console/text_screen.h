@@ -44,6 +44,9 @@ struct TextScreen {
   bool key_line;
   bool input_redirected;
   bool output_redirected;
+  // The terminal keeps its own line mode (it cannot place a cursor): both
+  // streams are redirected to it, and it has echoed every typed line.
+  bool line_mode;
   bool has_display;
   int stream_column;  // column of redirected standard output, for the fit test
 };

@@ -17,6 +17,7 @@ namespace {
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t interrupted = 0;
 std::vector<std::uint8_t> read_ahead;
 
 void wake() {
@@ -36,6 +37,11 @@ void on_resize(int) {
 
 void on_continue(int) {
   continued = 1;
+  wake();
+}
+
+void on_interrupt(int) {
+  interrupted = 1;
   wake();
 }
 
@@ -67,6 +73,20 @@ WaitOutcome wait_for_keyboard(int fd, int timeout_ms) {
   WaitOutcome outcome{pollers[0].revents != 0, pollers[1].revents != 0};
   if (outcome.event) drain_pipe();
   return outcome;
+}
+
+void key_wait_interrupt_as_break() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = on_interrupt;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool take_interrupt() {
+  if (!interrupted) return false;
+  interrupted = 0;
+  return true;
 }
 
 TerminalEvents take_terminal_events() {

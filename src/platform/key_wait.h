@@ -28,6 +28,12 @@ struct WaitOutcome {
 // timeout_ms (-1: for ever; 0: only looks). Each event ends one wait.
 WaitOutcome wait_for_keyboard(int fd, int timeout_ms);
 
+// A terminal left in its own line mode turns Ctrl-C into SIGINT: from now on
+// that signal is a break key, noted and ending the wait like the events.
+void key_wait_interrupt_as_break();
+// Whether a SIGINT came since last asked.
+bool take_interrupt();
+
 struct TerminalEvents {
   bool resized;
   bool continued;

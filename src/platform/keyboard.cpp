@@ -614,7 +614,6 @@ struct Keyboard {
   KeyDecoder decoder;
   std::deque<DecodedKey> keys;
   Clock::time_point last_bytes;
-  int beeps_owed = 0;  // characters dropped since keyboard_take_beeps
 };
 Keyboard keyboard;
 
@@ -667,9 +666,7 @@ std::optional<PcKey> keyboard_read(bool wait) {
     while (!keyboard.keys.empty()) {
       DecodedKey next = keyboard.keys.front();
       keyboard.keys.pop_front();
-      if (!next.unmappable) return next.key;
-      ++keyboard.beeps_owed;
-      if (wait && keyboard.keys.empty()) return std::nullopt;  // the beep sounds now
+      return next.unmappable ? kUnmappableKey : next.key;
     }
     Got got = read_terminal(0);
     if (got == Got::bytes) continue;
@@ -690,10 +687,9 @@ std::optional<PcKey> keyboard_read(bool wait) {
   }
 }
 
-int keyboard_take_beeps() {
-  int beeps = keyboard.beeps_owed;
-  keyboard.beeps_owed = 0;
-  return beeps;
+void keyboard_use(const KeyStrings* key_strings, const ByteCharset* charset) {
+  keyboard.decoder.key_strings = key_strings;
+  keyboard.decoder.charset = charset;
 }
 
 bool keyboard_gone() {

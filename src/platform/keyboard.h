@@ -35,11 +35,11 @@ struct DecodedKey {
 // key arrives, and returns nothing when a display event (a resize, a continue
 // after a stop) ended the wait first: the caller presents the display and
 // asks again. A keyboard that is gone, or none at all, returns nothing at
-// once (keyboard_gone). Characters with no code page 437 form are dropped;
-// keyboard_take_beeps tells how many, for the caller to beep (a wait also
-// ends after one, so that the beep sounds at once).
+// once (keyboard_gone). A character with no code page 437 form comes as an
+// extended key without a function (kUnmappableKey), one per character: the
+// line editor refuses it with a beep, the menu ignores it.
 std::optional<PcKey> keyboard_read(bool wait);
-int keyboard_take_beeps();
+constexpr PcKey kUnmappableKey{0, 255};
 
 // Whether there is no keyboard: standard input is no terminal, or its
 // terminal has gone (end of input, hang-up, read error).
@@ -58,6 +58,10 @@ struct KeyString {
   PcKey key;
 };
 using KeyStrings = std::vector<KeyString>;
+
+// The terminal's own key strings and the charset of typed bytes above 127,
+// once at start (null: none, and UTF-8); both outlive the keyboard.
+void keyboard_use(const KeyStrings* key_strings, const ByteCharset* charset);
 
 // The terminfo keys the editor knows, as PC keys (Ctrl and Shift variants
 // included); names it does not know are left out.

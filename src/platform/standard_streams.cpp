@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/errno_table.h"
+#include "platform/key_wait.h"
 
 namespace kestrin::platform {
 
@@ -62,6 +63,10 @@ void open_closed_standard_streams() {
 int stdin_read_byte() {
   while (input.next == input.end) {
     if (input.at_end) return -1;
+    // The wait ends for a byte or for Ctrl-C's signal; without a terminal in
+    // line mode no such signal is taken and the poll ends for bytes only.
+    if (take_interrupt()) return kStdinBreak;
+    if (!wait_for_keyboard(STDIN_FILENO, -1).input) continue;
     ssize_t got = read(STDIN_FILENO, input.bytes, sizeof input.bytes);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {

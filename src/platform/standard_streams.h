@@ -13,7 +13,9 @@ namespace kestrin::platform {
 // and that file would then receive what is meant for the stream.
 void open_closed_standard_streams();
 
-// The next byte of standard input, or -1 at its end (or on a read error).
+// The next byte of standard input, or -1 at its end (or on a read error), or
+// kStdinBreak when a terminal in its own line mode got Ctrl-C meanwhile.
+constexpr int kStdinBreak = -2;
 int stdin_read_byte();
 
 // Whether a byte of standard input can be read without waiting (a byte is

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "platform/key_wait.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_give_back.h"
+#include "platform/terminal_profile.h"
 #include "platform/terminal_render.h"
 
 namespace kestrin::platform {
@@ -36,14 +38,15 @@ struct Display {
   TerminalStart start{};
   int fd = -1;
   bool held = false;  // taken at start and not given back for good: a stop takes it again
-  ColourMode colours = ColourMode::ansi16;
+  TerminalProfile profile;
   TerminalView view;
   int rows = kDisplayRows;
   int columns = kDisplayColumns;
-  bool beep = false;
+  int beeps = 0;
   std::string buffer;
   // What giving the terminal back must undo, and where the cursor goes.
   bool shape_changed = false;
+  bool colour_changed = false;
   int give_back_row = 1, give_back_column = 1;
   std::string give_back;
 };
@@ -153,22 +156,31 @@ char* append_decimal(char* out, int n) {
 }
 
 // The bytes a way out sends: colours reset (the content stays), autowrap
-// back on, the shape the terminal had by default, the cursor shown where it
-// belongs. Column 81, the pending wrap, shows in column 80; a small terminal
-// holds the cursor on its last row and column.
+// back on, the line-drawing set off, the shape and the cursor colour the
+// terminal had by default, the keypad in its numeric mode, the cursor shown
+// where it belongs. Column 81, the pending wrap, shows in column 80; a small
+// terminal holds the cursor on its last row and column.
 void note_give_back(int row, int column) {
+  const TerminalCapabilities& terminal = display.profile.capabilities;
   row = std::clamp(row, 1, std::min(display.rows, kDisplayRows));
   column = std::clamp(column, 1, std::min(display.columns, kDisplayColumns));
   bool shape_changed = display.view.shape_sent != CursorStyle::hidden || display.shape_changed;
+  bool colour_changed = display.view.cursor_colour_sent >= 0 || display.colour_changed;
   if (!display.give_back.empty() && row == display.give_back_row &&
-      column == display.give_back_column && shape_changed == display.shape_changed)
+      column == display.give_back_column && shape_changed == display.shape_changed &&
+      colour_changed == display.colour_changed)
     return;
   display.give_back_row = row;
   display.give_back_column = column;
   display.shape_changed = shape_changed;
+  display.colour_changed = colour_changed;
   std::string& bytes = display.give_back;
   bytes = "\x1b[0m\x1b[?7h";
-  if (shape_changed) bytes += "\x1b[0 q";
+  if (display.profile.charset.glyphs.line_drawing.any())
+    bytes += display.profile.charset.glyphs.line_drawing_off;
+  if (shape_changed) bytes += terminal.cursor_shape_reset;
+  if (colour_changed) bytes += terminal.cursor_colour_reset;
+  bytes += terminal.keypad_off;
   char position[32] = "\x1b[";
   char* end = append_decimal(position + 2, row);
   *end++ = ';';
@@ -192,6 +204,9 @@ void take_terminal() {
   note_terminal_taken(display.fd, found);
   termios raw = raw_settings(found);
   tcsetattr(display.fd, TCSANOW, &raw);
+  // The keypad's application mode: keypad Enter then sends its own sequence
+  // instead of the Ctrl-J that tmux and screen send in numeric mode.
+  write_all(display.fd, display.profile.capabilities.keypad_on);
 }
 
 // After a stop: the terminal again, but only in the foreground. Continued
@@ -214,12 +229,6 @@ void give_back_at_exit() {
   give_back_terminal(TCSADRAIN);
 }
 
-bool is_truecolor(const char* colorterm) {
-  if (colorterm == nullptr) return false;
-  std::string_view value(colorterm);
-  return value == "truecolor" || value == "24bit";
-}
-
 }  // namespace
 
 TerminalStart terminal_start() {
@@ -240,6 +249,18 @@ TerminalStart terminal_start() {
     display.fd = -1;
     return start;
   }
+  std::setlocale(LC_CTYPE, "");
+  display.profile =
+      terminal_profile(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("COLORTERM"));
+  start.profile = &display.profile;
+  if (!display.profile.capabilities.cursor_addressing) {
+    // Nothing to draw on: the terminal stays as it is, Ctrl-C included.
+    display.fd = -1;
+    start.line_mode = true;
+    key_wait_start();
+    key_wait_interrupt_as_break();
+    return start;
+  }
   start.has_display = true;
   key_wait_start();
   std::atexit(give_back_at_exit);
@@ -247,15 +268,13 @@ TerminalStart terminal_start() {
   note_give_back(1, 1);
   display.held = true;
   take_terminal();
-  display.colours =
-      is_truecolor(std::getenv("COLORTERM")) ? ColourMode::truecolor : ColourMode::ansi16;
   ask_cursor_position(start.stdin_is_terminal ? STDIN_FILENO : display.fd, start.stdin_is_terminal);
   note_give_back(start.cursor_row, start.cursor_column);
   return start;
 }
 
-void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column,
-                      CursorStyle style) {
+void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column, CursorStyle style,
+                      int cursor_colour) {
   if (display.fd >= 0) {
     TerminalEvents events = take_terminal_events();
     if (events.continued) {
@@ -266,13 +285,18 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
     }
   }
   if (display.fd < 0 || !terminal_taken()) {
-    display.beep = false;
+    display.beeps = 0;
     return;
   }
   display.buffer.clear();
-  render(display.view, grid, cursor_row, cursor_column, style, display.beep,
-         {display.rows, display.columns, display.colours}, display.buffer);
-  display.beep = false;
+  const TerminalProfile& profile = display.profile;
+  render(display.view, grid, {cursor_row, cursor_column, style, cursor_colour}, display.beeps > 0,
+         {display.rows, display.columns, profile.colours, &profile.charset.glyphs,
+          &profile.capabilities},
+         display.buffer);
+  // Each refused key is heard: the bells beyond the first follow it.
+  if (display.beeps > 1) display.buffer.append(static_cast<std::size_t>(display.beeps - 1), '\a');
+  display.beeps = 0;
   // Where the cursor goes if the terminal has to be given back in a hurry.
   note_give_back(cursor_row, cursor_column);
   if (display.buffer.empty()) return;
@@ -280,8 +304,12 @@ void terminal_present(const DisplayGrid& grid, int cursor_row, int cursor_column
   write_all(display.fd, display.buffer);
 }
 
+void terminal_screen_cleared() {
+  if (display.fd >= 0) display.view.clear_outside = true;
+}
+
 void terminal_beep() {
-  if (display.fd >= 0) display.beep = true;
+  if (display.fd >= 0) ++display.beeps;
 }
 
 void terminal_restore(int cursor_row, int cursor_column) {

@@ -193,15 +193,12 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   const TerminalCapabilities& terminal =
       target.terminal != nullptr ? *target.terminal : xterm_cursor();
   bool fits = target.rows >= kDisplayRows && target.columns >= kDisplayColumns;
-  int rows = fits || target.notice_when_small ? kDisplayRows : std::min(target.rows, kDisplayRows);
-  int columns = fits || target.notice_when_small ? kDisplayColumns
-                                                 : std::min(target.columns, kDisplayColumns);
   // The grid, not the notice, is what a later repaint shows again.
   auto keep_grid = [&] {
     if (&view.cells != &grid) std::memcpy(view.cells, grid, sizeof grid);
   };
 
-  if (!fits && target.notice_when_small) {
+  if (!fits) {
     if (!view.cells_known || !view.notice_shown) {
       if (!view.cells_known) out += "\x1b[?7l";
       show_notice(view, target, out);
@@ -227,9 +224,9 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
     blank_outside(view, target, out);
     view.clear_outside = false;
   }
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < kDisplayRows; ++r) {
     if (view.cells_known && std::memcmp(view.cells[r], grid[r], sizeof grid[r]) == 0) continue;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < kDisplayColumns; ++c) {
       DisplayCell cell = grid[r][c];
       if (view.cells_known && view.cells[r][c] == cell) continue;
       // Writing at the cursor moves it along as typing does; only a jump
@@ -241,12 +238,10 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
       out += form.bytes[cell.code];
       view.cells[r][c] = cell;
       view.at_column = c + 1;
-      if (c + 1 >= columns || may_misplace_cursor(cell.code)) view.at_row = view.at_column = -1;
+      if (c + 1 >= kDisplayColumns || may_misplace_cursor(cell.code))
+        view.at_row = view.at_column = -1;
     }
   }
-  // Cells beyond a small terminal are not shown but kept, so that the view is
-  // the whole grid last presented; a resize makes the view unknown again and
-  // they are drawn then.
   // The line-drawing set is never left on: whatever the terminal shows next (the shell after a
   // sudden end included) is ordinary text.
   set_line_drawing(view, false, form, out);
@@ -255,8 +250,8 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   if (beep) out += '\a';
 
   int column = cursor.column > kDisplayColumns ? kDisplayColumns : cursor.column;  // pending wrap
-  bool shown = cursor.style != CursorStyle::hidden && cursor.row >= 1 && cursor.row <= rows &&
-               column >= 1 && column <= columns;
+  bool shown = cursor.style != CursorStyle::hidden && cursor.row >= 1 &&
+               cursor.row <= kDisplayRows && column >= 1;
   if (!shown) {
     set_cursor_visible(view, false, out);
     return;

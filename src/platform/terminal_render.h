@@ -33,9 +33,6 @@ struct RenderTarget {
   int rows;  // the terminal's size
   int columns;
   ColourMode colours;
-  // On a terminal smaller than the grid: true, a notice of the size needed
-  // takes the grid's place; false, the part of the grid that fits is drawn.
-  bool notice_when_small = false;
   const GlyphForm* glyphs = nullptr;               // null: UTF-8
   const TerminalCapabilities* terminal = nullptr;  // null: xterm's cursor shapes, no colour
 };
@@ -47,7 +44,9 @@ struct RenderCursor {
 };
 
 // Appends to out what brings the terminal from view to the grid, with the
-// cursor as given and the beep when asked; updates view to match.
+// cursor as given and the beep when asked; updates view to match. On a
+// terminal smaller than the grid a notice of the size needed takes the
+// grid's place.
 void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bool beep,
             RenderTarget target, std::string& out);
 // The same with the cursor in the terminal's own colour.

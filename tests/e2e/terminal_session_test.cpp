@@ -40,7 +40,7 @@ class Session : public ::testing::Test {
   void start() {
     PtyOptions options;
     options.argv = {kestrin_binary()};
-    options.env = {"COLORTERM=truecolor", "TERM=xterm-256color"};
+    options.env = {"COLORTERM=truecolor", "TERM=xterm-256color", "LC_ALL=C.UTF-8"};
     options.directory = dir.path();
     t = std::make_unique<PtyTerminal>(options);
     ASSERT_TRUE(t->wait_for_text("Enter Abbreviated Tube Name"));
@@ -140,8 +140,7 @@ TEST_F(Session, CtrlTShowsAndHidesTheKeyLine) {
   EXPECT_EQ(keys.substr(72, 2), "10");
   EXPECT_EQ(screen().cursor_row(), 14);
   t->write("\x14");
-  t->pump(200ms);
-  EXPECT_EQ(screen().row_text(25), "");
+  EXPECT_TRUE(t->wait_until([&] { return screen().row_text(25).empty(); }));
 }
 
 TEST_F(Session, CtrlCBreaksAndRestoresTheTerminal) {
@@ -150,11 +149,10 @@ TEST_F(Session, CtrlCBreaksAndRestoresTheTerminal) {
   ASSERT_TRUE(t->wait_for_text("Hit any key to return to system"));
   EXPECT_EQ(screen().row_text(14).substr(14), "? abc*Break*");
   EXPECT_EQ(screen().row_text(15), "Hit any key to return to system");
-  // Keys typed during the short pause after the prompt are discarded.
+  // It waits for a key.
   t->pump(400ms);
   EXPECT_FALSE(t->exited());
-  t->write("x");
-  ASSERT_TRUE(t->wait_for_exit());
+  ASSERT_TRUE(t->type_until_exit("x"));
   EXPECT_EQ(t->exit_code(), 0);
   EXPECT_TRUE(same_settings(t->initial_settings(), t->settings()));
   EXPECT_TRUE(screen().cursor_visible());
@@ -203,13 +201,14 @@ TEST_F(Session, MenuFrameAndLabels) {
 TEST_F(Session, SaveTwiceNewTubeAndExit) {
   start();
   reach_menu();
+  auto saved = [&](const char* name, const std::string& content) {
+    return t->wait_until([&] { return read_file(dir.file(name)) == content; });
+  };
   t->write("s");
-  t->pump(300ms);
-  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  EXPECT_TRUE(saved("X500.TUB", example_file()));
   write_file(dir.file("X500.TUB"), "stale content that is longer than nothing");
   t->write("S");
-  t->pump(300ms);
-  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  EXPECT_TRUE(saved("X500.TUB", example_file()));
   // Keys that are not commands do nothing.
   t->write("x\x1b[A\x1bOP");
   t->pump(200ms);
@@ -224,10 +223,9 @@ TEST_F(Session, SaveTwiceNewTubeAndExit) {
   for (std::size_t i = 1; i < a.size(); ++i) type_line(a[i]);
   ASSERT_TRUE(t->wait_for_text("Select Entry"));
   t->write("s");
-  t->pump(300ms);
   std::string y600 = example_file();
   y600.replace(y600.find("\"X500\""), 6, "\"Y600\"");
-  EXPECT_EQ(read_file(dir.file("Y600.TUB")), y600);
+  EXPECT_TRUE(saved("Y600.TUB", y600));
   EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
   t->write("e");
   ASSERT_TRUE(t->wait_for_exit());
@@ -250,9 +248,7 @@ TEST_F(Session, ArithmeticFaultReportsAndWaitsForAKey) {
   ASSERT_TRUE(t->wait_for_text("Hit any key to return to system"));
   EXPECT_TRUE(screen().contains("Division by zero in module KESTRINE at address "));
   EXPECT_FALSE(screen().contains("Select Entry"));
-  t->pump(400ms);
-  t->write(" ");
-  ASSERT_TRUE(t->wait_for_exit());
+  ASSERT_TRUE(t->type_until_exit(" "));
   EXPECT_EQ(t->exit_code(), 255);
   EXPECT_FALSE(std::filesystem::exists(dir.file("X500.TUB")));
   EXPECT_TRUE(same_settings(t->initial_settings(), t->settings()));
@@ -293,7 +289,6 @@ TEST_F(Session, StopTextsCanBeReadWhereverTheStopHappens) {
       t->write("s");
     }
     ASSERT_TRUE(t->wait_for_text("Hit any key to return to system"));
-    t->pump(400ms);  // past the pause before the key wait
     for (const std::string& text : c.texts) {
       int row = 1;
       while (row <= 25 && screen().row_text(row).find(text) == std::string::npos) ++row;
@@ -319,8 +314,7 @@ TEST_F(Session, StopTextsCanBeReadWhereverTheStopHappens) {
               << "the rest of the report's row, column " << column;
       }
     }
-    t->write(" ");
-    ASSERT_TRUE(t->wait_for_exit());
+    ASSERT_TRUE(t->type_until_exit(" "));
   }
 }
 

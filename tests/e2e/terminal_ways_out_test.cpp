@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 PtyOptions program_in(const TempDir& dir) {
   PtyOptions options;
   options.argv = {kestrin_binary()};
-  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color"};
+  options.env = {"COLORTERM=truecolor", "TERM=xterm-256color", "LC_ALL=C.UTF-8"};
   options.directory = dir.path();
   return options;
 }
@@ -65,10 +65,10 @@ char process_state(pid_t pid) {
                                                                           : line[after_name + 2];
 }
 
-// Polls until the condition holds or the (generous) time is up.
+// Polls until the condition holds or the (generous, scaled) time is up.
 template <typename Condition>
-bool eventually(PtyTerminal& t, Condition condition, std::chrono::milliseconds limit = 5000ms) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+bool eventually(PtyTerminal& t, Condition condition, std::chrono::milliseconds limit = 10000ms) {
+  auto deadline = std::chrono::steady_clock::now() + time_limit(limit);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     t.pump(10ms);
@@ -92,9 +92,13 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   t.write("ab");
   ASSERT_TRUE(t.wait_for_text("? ab"));
 
+  constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=", kKeypadOff = "\x1b[?1l\x1b>";
   kill(program, SIGTSTP);
   ASSERT_TRUE(eventually(t, [&] { return process_state(program) == 'T'; }));
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings())) << "cooked while stopped";
+  EXPECT_TRUE(eventually(t, [&] { return t.output().find(kKeypadOff) != std::string::npos; }))
+      << "the keypad numeric";
+  std::size_t stopped_at = t.output().size();
   // The shell's read gets the line only from a cooked terminal (ICRNL, ICANON).
   t.write("go\r");
   // (Read from the bytes: the repaint may already have drawn over it.)
@@ -104,13 +108,12 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
       << "raw again after fg";
   EXPECT_TRUE(eventually(t, [&] { return !t.screen().contains("[go]"); }))
       << "the whole screen repainted";
+  EXPECT_NE(t.output().find(kKeypadOn, stopped_at), std::string_view::npos) << "keypad mode again";
   EXPECT_EQ(t.screen().row_text(14).substr(14), "? ab");
   // Raw: keys arrive one by one, and Ctrl-C is a key that breaks the line.
   t.write("c\x03");
   ASSERT_TRUE(t.wait_for_text("? abc*Break*"));
-  t.pump(400ms);
-  t.write("x");
-  ASSERT_TRUE(t.wait_for_exit());  // the shell ends with the job's status
+  ASSERT_TRUE(t.type_until_exit("x"));  // the shell ends with the job's status
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings()));
 }

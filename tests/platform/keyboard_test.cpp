@@ -234,12 +234,15 @@ TEST(KeyDecoder, UnterminatedStringIsCappedNotGrownForever) {
   EXPECT_EQ(out[0].key, (PcKey{0, kUnknown}));
 }
 
-TEST(Keyboard, FedKeysComeOutInOrderAndUnmappableAreDropped) {
+// A character without a code page 437 form is a key without a function, one
+// per character, in its place among the others.
+TEST(Keyboard, FedKeysComeOutInOrderUnmappableAsKeysWithoutAFunction) {
   keyboard_discard();
-  keyboard_feed(as_bytes("a\xe2\x82\xac\x1b[Ab"));
+  keyboard_feed(as_bytes("a\xe2\x82\xac\x1b[Ab\xe2\x98\xba\xff"));
   std::vector<PcKey> got;
   while (std::optional<PcKey> k = keyboard_read(false)) got.push_back(*k);
-  EXPECT_EQ(show(got), show({{'a', 0}, {0, 72}, {'b', 0}}));
+  EXPECT_EQ(show(got),
+            show({{'a', 0}, kUnmappableKey, {0, 72}, {'b', 0}, kUnmappableKey, kUnmappableKey}));
 }
 
 TEST(Keyboard, PendingEscResolvesWithoutTerminal) {

@@ -131,7 +131,10 @@ TEST(Render, BlinkTurnsOffAgain) {
   EXPECT_FALSE(r.screen.cell(1, 2).blink);
 }
 
-TEST(Render, SmallTerminalShowsThePartThatFitsAndNeverScrolls) {
+// A cut screen would leave the questions below the terminal's last row
+// unseen: none of the grid shows, the notice never scrolls, and the cursor
+// that lies outside stays hidden.
+TEST(Render, SmallTerminalShowsNoPartOfTheGridAndNeverScrolls) {
   Renderer r;
   r.target = {10, 40, ColourMode::truecolor};
   VirtualTerminal small(10, 40);
@@ -140,8 +143,9 @@ TEST(Render, SmallTerminalShowsThePartThatFitsAndNeverScrolls) {
   std::string out;
   render(r.view, r.grid, 25, 80, CursorStyle::underline, false, r.target, out);
   small.input(out);
-  EXPECT_EQ(small.row_text(1), std::string(40, 'A'));
-  EXPECT_EQ(small.row_text(10), std::string(40, 'J'));
+  EXPECT_TRUE(small.contains("this one is 40x10.")) << small.row_text(5);
+  for (int row = 1; row <= 10; ++row)
+    EXPECT_EQ(small.row_text(row).find("AAAA"), std::string::npos) << row;
   EXPECT_EQ(small.scrolled_lines(), 0);
   EXPECT_FALSE(small.cursor_visible()) << "the cursor lies outside the terminal";
 }
@@ -224,7 +228,7 @@ TEST(Render, SmallTerminalGetsANoticeOfTheSizeItNeeds) {
   r.fill('#', 0x1F);
   VirtualTerminal small(20, 60);
   small.input("\x1b[44mshell text\r\nmore");  // what was there, in colour
-  RenderTarget target{20, 60, ColourMode::truecolor, true};
+  RenderTarget target{20, 60, ColourMode::truecolor};
   std::string out;
   render(r.view, r.grid, 5, 5, CursorStyle::underline, false, target, out);
   small.input(out);
@@ -251,8 +255,7 @@ TEST(Render, SmallTerminalGetsANoticeOfTheSizeItNeeds) {
   small.resize(25, 80);
   r.view.cells_known = false;
   out.clear();
-  render(r.view, r.grid, 5, 6, CursorStyle::underline, false, {25, 80, ColourMode::truecolor, true},
-         out);
+  render(r.view, r.grid, 5, 6, CursorStyle::underline, false, {25, 80, ColourMode::truecolor}, out);
   small.input(out);
   EXPECT_EQ(small.row_text(5), "####x" + std::string(75, '#'));
   EXPECT_EQ(small.row_text(10), std::string(80, '#'));
@@ -263,7 +266,7 @@ TEST(Render, NoticeIsCutToATinyTerminal) {
   Renderer r;
   VirtualTerminal tiny(1, 12);
   std::string out;
-  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {1, 12, ColourMode::ansi16, true}, out);
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {1, 12, ColourMode::ansi16}, out);
   tiny.input(out);
   EXPECT_EQ(tiny.row_text(1), "Kestrin need");
   EXPECT_EQ(tiny.scrolled_lines(), 0);
@@ -274,15 +277,13 @@ TEST(Render, NoticeShownWideLeavesNothingBesideTheGridLater) {
   r.fill('#', 0x17);
   VirtualTerminal wide(20, 120);
   std::string out;
-  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {20, 120, ColourMode::truecolor, true},
-         out);
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {20, 120, ColourMode::truecolor}, out);
   wide.input(out);
   ASSERT_TRUE(wide.contains("this one is 120x20."));
   wide.resize(30, 120);
   r.view.cells_known = false;
   out.clear();
-  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {30, 120, ColourMode::truecolor, true},
-         out);
+  render(r.view, r.grid, 1, 1, CursorStyle::hidden, false, {30, 120, ColourMode::truecolor}, out);
   wide.input(out);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(wide.row_text(row), std::string(80, '#')) << row;
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(wide.row_text(row), "") << row;
@@ -296,7 +297,7 @@ TEST(Render, ClearBlanksWhatLiesBesideAndBelowTheGrid) {
   for (int row = 1; row <= 40; ++row)
     junk += "\x1b[" + std::to_string(row) + ";1H" + std::string(120, 'j');
   big.input(junk);
-  RenderTarget target{40, 120, ColourMode::truecolor, true};
+  RenderTarget target{40, 120, ColourMode::truecolor};
 
   // Taken over as found: the first drawing covers the grid's cells only.
   std::string out;

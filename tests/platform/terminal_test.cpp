@@ -60,7 +60,6 @@ int run_child(std::string_view mode) {
   std::string typed;
   for (;;) {
     std::optional<PcKey> key = keyboard_read(true);
-    if (keyboard_take_beeps() > 0) terminal_beep();
     if (!key) {
       if (keyboard_gone()) break;
       terminal_present(child_grid, 3, 1, CursorStyle::underline);  // a resize, a continue
@@ -98,7 +97,8 @@ PtyOptions child(std::string mode, std::string before = "", int rows = 25, int c
       "/bin/sh", "-c",
       before + (before.empty() ? "" : "; ") + "exec " + testing::emulator_prefix() + "\"$0\"",
       self_path()};
-  options.env = {"KESTRIN_TERMINAL_CHILD=" + mode, "COLORTERM=truecolor"};
+  options.env = {"KESTRIN_TERMINAL_CHILD=" + mode, "COLORTERM=truecolor", "TERM=xterm-256color",
+                 "LC_ALL=C.UTF-8"};
   options.rows = rows;
   options.columns = columns;
   return options;
@@ -142,31 +142,35 @@ TEST(Terminal, KeysTypedBeforeThePositionReportAreKept) {
   EXPECT_TRUE(t.screen().row_text(1).starts_with("start 1,")) << t.screen().row_text(1);
 }
 
+// Started too small, the program shows the notice; grown while it waits for
+// a key, it draws the whole grid at once, no key typed.
 TEST(Terminal, ResizeWhileWaitingForAKeyRepaints) {
   PtyTerminal t(child("echo", "", 10, 40));
-  ASSERT_TRUE(t.wait_for_text("start 1,1"));
-  t.pump(std::chrono::milliseconds(50));
+  ASSERT_TRUE(t.wait_for_text("this one is 40x10."));
   std::size_t before = t.bytes_written();
   t.resize(25, 80);
-  ASSERT_TRUE(t.wait_for_text("display=1"));
-  t.pump(std::chrono::milliseconds(200));
-  EXPECT_GT(t.bytes_written() - before, 2000u) << "the whole grid drawn again, no key typed";
-  EXPECT_EQ(t.screen().row_text(1), "start 1,1 in=1 out=1 display=1");
-  EXPECT_TRUE(t.screen().cursor_visible());
-  EXPECT_EQ(t.screen().cursor_row(), 3);
+  EXPECT_TRUE(t.wait_until([&] {
+    return t.screen().row_text(1) == "start 1,1 in=1 out=1 display=1" &&
+           t.screen().cursor_visible() && t.screen().cursor_row() == 3 &&
+           t.bytes_written() - before > 2000u;
+  })) << t.screen().row_text(1);
+  EXPECT_FALSE(t.screen().contains("Kestrin needs"));
 }
 
-TEST(Terminal, BeepsAndDropsCharactersWithoutCodePage437Form) {
+// Each character without a code page 437 form is a key without a function,
+// for the line editor to refuse with a beep and the menu to ignore; the beep
+// asked for sounds with the next present, once per beep.
+TEST(Terminal, CharactersWithoutCodePage437FormAreKeysWithoutAFunction) {
   PtyTerminal t(child("echo"));
   ASSERT_TRUE(t.wait_for_text("start 1,1"));
-  t.write(
-      "\xe2\x82\xac"
-      "z");  // the euro sign, then z
+  t.write("\xe2\x82\xac");  // the euro sign
+  ASSERT_TRUE(t.wait_for_text("key 0 255"));
+  t.write("z");
   ASSERT_TRUE(t.wait_for_text("key 122 0"));
-  EXPECT_EQ(t.screen().bells(), 1);
+  EXPECT_EQ(t.screen().bells(), 0);
   t.write("b");
   ASSERT_TRUE(t.wait_for_text("key 98 0"));
-  EXPECT_EQ(t.screen().bells(), 2);
+  EXPECT_EQ(t.screen().bells(), 1);
 }
 
 TEST(Terminal, EveryWayOutRestoresTheTerminal) {
@@ -190,24 +194,27 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
   }
 }
 
-TEST(Terminal, SmallTerminalShowsWhatFitsAndResizeRepaints) {
+// Too small, the terminal shows only the notice while the run goes on in the
+// grid: keys change it but send nothing. Large enough, the whole grid shows,
+// with what was typed meanwhile.
+TEST(Terminal, SmallTerminalShowsTheNoticeAndResizeRepaints) {
   PtyTerminal t(child("echo", "", 10, 40));
-  ASSERT_TRUE(t.wait_for_text("start 1,1 in=1 out=1 display=1"));
+  ASSERT_TRUE(t.wait_for_text("this one is 40x10."));
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
-  t.write("a");
-  ASSERT_TRUE(t.wait_for_text("key 97 0"));
-
+  EXPECT_FALSE(t.screen().contains("start"));
   std::size_t before = t.bytes_written();
-  t.write("c");
-  ASSERT_TRUE(t.wait_for_text("key 99 0"));
-  std::size_t one_key = t.bytes_written() - before;
+  t.write("ac");
+  // The wait for the keys' effect is the repaint below; while small there is
+  // nothing to see, so this only gives the keys time to be read.
+  t.pump(std::chrono::milliseconds(100));
+  EXPECT_LT(t.bytes_written() - before, 100u) << "keys in the grid, not on the notice";
 
   t.resize(25, 80);
   t.write("d");
-  ASSERT_TRUE(t.wait_for_text("key 100 0"));
-  std::size_t after_resize = t.bytes_written() - before - one_key;
-  EXPECT_GT(after_resize, 2000u) << "the whole grid again after the resize";
-  EXPECT_LT(one_key, 100u);
+  ASSERT_TRUE(t.wait_for_text("typed acd"));
+  EXPECT_TRUE(t.wait_for_text("key 100 0"));
+  EXPECT_EQ(t.screen().row_text(1), "start 1,1 in=1 out=1 display=1");
+  EXPECT_FALSE(t.screen().contains("Kestrin needs"));
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_EQ(t.screen().cell(25, 80).code, 32);
 }

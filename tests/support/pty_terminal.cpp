@@ -13,6 +13,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -71,9 +72,10 @@ int code_of(char32_t c) {
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8)
+    : rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VirtualTerminalCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
@@ -165,13 +167,39 @@ int VirtualTerminal::cursor_column() const {
 // ---------------------------------------------------------------------------
 // PtyTerminal
 
-PtyTerminal::PtyTerminal(const PtyOptions& options) : screen_(options.rows, options.columns) {
+std::chrono::milliseconds time_limit(std::chrono::milliseconds base) {
+  static const double scale = [] {
+    const char* value = std::getenv("KESTRIN_TEST_TIME_SCALE");
+    double factor = value != nullptr ? std::atof(value) : 1.0;
+    return factor >= 1.0 ? factor : 1.0;
+  }();
+  return std::chrono::milliseconds(
+      static_cast<long long>(static_cast<double>(base.count()) * scale)) *
+         emulation_slowdown();
+}
+
+namespace {
+
+// What describes the terminal and its charset comes from the test alone.
+bool describes_terminal(const std::string& setting) {
+  for (const char* name : {"TERM=", "TMUX=", "STY=", "COLORTERM=", "LANG=", "LANGUAGE=", "LC_"})
+    if (setting.starts_with(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(const PtyOptions& options)
+    : screen_(options.rows, options.columns, options.utf8) {
   if (options.argv.empty()) throw std::invalid_argument("PtyTerminal: no program");
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> environment;
   if (!options.clear_environment)
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  for (const std::string& setting : options.env) {
+    for (char** e = environ; *e != nullptr; ++e)
+      if (!describes_terminal(*e)) environment.emplace_back(*e);
+  std::vector<std::string> settings = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  settings.insert(settings.end(), options.env.begin(), options.env.end());
+  for (const std::string& setting : settings) {
     std::string name = setting.substr(0, setting.find('=') + 1);
     std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
     environment.push_back(setting);
@@ -292,18 +320,24 @@ bool PtyTerminal::pump(std::chrono::milliseconds timeout) {
 }
 
 bool PtyTerminal::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout * emulation_slowdown();
+  return wait_until([&] { return screen_.contains(utf8); }, timeout);
+}
+
+bool PtyTerminal::wait_until(const std::function<bool()>& condition,
+                             std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + time_limit(timeout);
   for (;;) {
-    if (screen_.contains(utf8)) return true;
+    if (condition()) return true;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 || (exited_ && eof_)) return false;
-    pump(left);
+    // Short slices: the condition may change without output (a file saved).
+    pump(std::min(left, std::chrono::milliseconds(10)));
     if (exited_ && !eof_) pump(std::chrono::milliseconds(0));
   }
 }
 
 bool PtyTerminal::wait_for_exit(std::chrono::milliseconds timeout) {
-  auto deadline = Clock::now() + timeout * emulation_slowdown();
+  auto deadline = Clock::now() + time_limit(timeout);
   for (;;) {
     reap();
     if (exited_ && eof_) return true;
@@ -316,6 +350,15 @@ bool PtyTerminal::wait_for_exit(std::chrono::milliseconds timeout) {
     if (left.count() <= 0) return false;
     pump(left);
   }
+}
+
+bool PtyTerminal::type_until_exit(std::string_view key, std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + time_limit(timeout);
+  while (Clock::now() < deadline) {
+    if (!exited_) write(key);
+    if (wait_for_exit(std::chrono::milliseconds(250)) && exited_) return true;
+  }
+  return false;
 }
 
 void PtyTerminal::resize(int rows, int columns) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ struct ScreenCell {
 // A terminal emulator screen without a program: bytes in, cells out.
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int columns);
+  // utf8 false: a terminal of an 8-bit charset (bytes 160-255 are Latin-1).
+  VirtualTerminal(int rows, int columns, bool utf8 = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -68,14 +70,23 @@ class VirtualTerminal {
   friend struct VirtualTerminalCallbacks;
 };
 
+// A limit for waiting on a program, scaled by KESTRIN_TEST_TIME_SCALE (a
+// number, 1 when unset) for slow machines: sanitizers, emulators. Waits end
+// as soon as what they wait for is there; only a fault runs into the limit.
+std::chrono::milliseconds time_limit(std::chrono::milliseconds base);
+
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0] is the path of the program
-  std::vector<std::string>
-      env;  // "NAME=value", added to (or replacing in) the inherited environment
+  // "NAME=value", added to (or replacing in) the inherited environment. The
+  // terminal is described afresh whatever the environment running the tests
+  // says: TERM=xterm-256color and LC_ALL=C.UTF-8 unless set here, and no
+  // TMUX, STY, COLORTERM, LANG or LC_* inherited.
+  std::vector<std::string> env;
   bool clear_environment = false;
   std::string directory;  // empty: the current one
   int rows = 25;
   int columns = 80;
+  bool utf8 = true;  // the terminal's charset: UTF-8, or else Latin-1
   // false: the program runs in a session of its own and opens the pty with
   // O_NOCTTY, so the pty is its standard streams but not its controlling
   // terminal (a closed master then sends it no SIGHUP).
@@ -96,13 +107,21 @@ class PtyTerminal {
   // waiting), feeds it to the screen and answers its queries. True when
   // output came.
   bool pump(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
-  // Pumps until the text shows on the screen (true), or the program has
-  // exited and said all, or the time is up (false).
+  // Pumps until the condition holds (true), or the program has exited and
+  // said all, or the time (scaled by time_limit) is up (false).
+  bool wait_until(const std::function<bool()>& condition,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // Pumps until the text shows on the screen.
   bool wait_for_text(std::string_view utf8,
-                     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                     std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Pumps until the program has exited and its output is read (true) or the
-  // time is up (false).
-  bool wait_for_exit(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  // time (scaled) is up (false).
+  bool wait_for_exit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // Types the key again and again, a little apart, until the program has
+  // exited (true) or the time (scaled) is up: for a program that drops keys
+  // typed before it waits for one (the error stop's pause).
+  bool type_until_exit(std::string_view key,
+                       std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Changes the window size; the kernel sends SIGWINCH to the program.
   void resize(int rows, int columns);
   // Closes the master side: the terminal goes away under the program.
