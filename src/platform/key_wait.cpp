@@ -84,7 +84,7 @@ void key_wait_interrupt_as_break() {
 }
 
 bool take_interrupt() {
-  if (!interrupted) return false;
+  if (interrupted == 0) return false;
   interrupted = 0;
   return true;
 }
