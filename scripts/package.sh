@@ -73,7 +73,7 @@ host_build_deps() {
     }' "$1" "$2"
 }
 
-install_missing debhelper devscripts dpkg-dev lintian mandoc man-db
+install_missing debhelper dpkg-dev lintian mandoc man-db
 
 # One version: CMake's project version is the source of it.
 version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
