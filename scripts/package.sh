@@ -73,7 +73,7 @@ host_build_deps() {
     }' "$1" "$2"
 }
 
-install_missing debhelper devscripts dpkg-dev lintian mandoc man-db
+install_missing debhelper dpkg-dev lintian mandoc man-db
 
 # One version: CMake's project version is the source of it.
 version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -116,7 +116,13 @@ else
   fi
   apt_update
   libc_version=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
-  install_missing "g++-$triplet" qemu-user
+  install_missing qemu-user
+  cross_essential=crossbuild-essential-$host_arch
+  if adds_only install --no-install-recommends "$cross_essential"; then
+    install_missing "$cross_essential"
+  else
+    install_missing "g++-$triplet"
+  fi
   if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
     apt_get install -y -qq --no-install-recommends "libc6:$host_arch=$libc_version" >/dev/null
   fi
@@ -127,13 +133,11 @@ else
     # Each dependency that installs without changing the machine's packages
     # is installed; the rest are listed and the build goes on without the
     # dependency check (-d). The cross toolchain stands in for
-    # crossbuild-essential, and libtinfo6 for libncurses-dev: the build links
-    # the terminfo library by its soname and takes the build machine's
-    # headers, which are the same for every architecture.
+    # crossbuild-essential.
     not_checked=()
-    dpkg-query -W -f='${Status}' "crossbuild-essential-$host_arch" 2>/dev/null |
+    dpkg-query -W -f='${Status}' "$cross_essential" 2>/dev/null |
       grep -qE 'install ok (installed|triggers-)' ||
-      not_checked+=("crossbuild-essential-$host_arch (g++-$triplet instead)")
+      not_checked+=("$cross_essential (g++-$triplet instead)")
     while read -r dep; do
       name=${dep%%:*}
       [ "$name" != debhelper-compat ] || continue
@@ -143,10 +147,6 @@ else
         target=$name
       else
         target="$name:$host_arch"
-      fi
-      if [ "$name" = libncurses-dev ]; then
-        not_checked+=("$target (libtinfo6:$host_arch instead)")
-        target="libtinfo6:$host_arch"
       fi
       if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
         continue

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The manual page against the program: every option --help lists is
-// described, and the page names the version the program reports.
+// The manual page against the program: it describes exactly the options
+// --help lists, and names the version the program reports.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -12,27 +13,53 @@
 namespace kestrin::testing {
 namespace {
 
-std::set<std::string> long_options(const std::string& text, const std::regex& form) {
+// The options --help names: words that start with a dash after a blank, a
+// bracket or a bar ("[-o OUT.svg]", "--check FILE").
+std::set<std::string> help_options(const std::string& help) {
   std::set<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), form); it != std::sregex_iterator();
+  const std::regex form(R"((?:^|[\s\[|])(--?[a-z][a-z-]*))");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), form); it != std::sregex_iterator();
        ++it)
     found.insert((*it)[1]);
   return found;
 }
 
-TEST(ManualPage, DescribesEveryOptionOfHelp) {
+// The options a part of the page names with Fl ("Fl \-check" is --check,
+// "Fl o" is -o), on the lines that start with the given macro, or on every
+// line when it is empty.
+std::set<std::string> page_options(const std::string& part, const std::string& macro) {
+  std::set<std::string> found;
+  const std::regex form(R"(Fl (\\-)?([a-z][a-z-]*))");
+  std::istringstream lines(part);
+  for (std::string line; std::getline(lines, line);) {
+    if (!macro.empty() && line.rfind(macro + " ", 0) != 0) continue;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), form);
+         it != std::sregex_iterator(); ++it)
+      found.insert(((*it)[1].matched ? "--" : "-") + (*it)[2].str());
+  }
+  return found;
+}
+
+std::string section(const std::string& page, const std::string& name) {
+  const std::size_t start = page.find("\n.Sh " + name + "\n");
+  if (start == std::string::npos) return "";
+  return page.substr(start, page.find("\n.Sh ", start + 1) - start);
+}
+
+// Both ways: an option the program has but the page leaves out, and one the
+// page describes that the program no longer takes.
+TEST(ManualPage, DescribesExactlyTheOptionsOfHelp) {
   ProcessResult help = run_process({kestrin_binary(), "--help"}, "");
   ASSERT_EQ(help.exit_status, 0);
+  const std::set<std::string> listed = help_options(help.out);
+  ASSERT_TRUE(listed.count("--help")) << help.out;
   const std::string page = read_file(KESTRIN_MANUAL_PAGE);
-  const std::size_t options = page.find("\n.Sh OPTIONS\n");
-  ASSERT_NE(options, std::string::npos);
-  const std::string section = page.substr(options, page.find("\n.Sh ", options + 1) - options);
-
-  std::set<std::string> listed = long_options(help.out, std::regex("(--[a-z][a-z-]*)"));
-  std::set<std::string> described = long_options(section, std::regex(R"(\n\.It Fl \\-([a-z-]+))"));
-  ASSERT_FALSE(listed.empty());
-  for (const std::string& option : listed)
-    EXPECT_TRUE(described.count(option.substr(2))) << option << " is not in the manual page";
+  const std::string options = section(page, "OPTIONS");
+  const std::string synopsis = section(page, "SYNOPSIS");
+  ASSERT_FALSE(options.empty());
+  ASSERT_FALSE(synopsis.empty());
+  EXPECT_EQ(page_options(options, ".It"), listed) << "the items of OPTIONS";
+  EXPECT_EQ(page_options(synopsis, ""), listed) << "SYNOPSIS";
   EXPECT_NE(help.out.find("kestrin(1)"), std::string::npos) << help.out;
 }
 

@@ -293,7 +293,8 @@ TEST_F(Redirected, FullStandardOutput) {
 // a directory the user may not write, and in a sticky directory where the
 // file is someone else's. It is rewritten where it stands, so it keeps its
 // owner, its inode and its hard links. The program is copied to where that
-// user can run it.
+// user can run it, and the copy starts through the emulator as the original
+// would.
 TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   const passwd* nobody = getpwnam("nobody");
@@ -333,7 +334,9 @@ TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace
     options.working_directory = where;
     options.user = nobody->pw_uid;
     options.group = nobody->pw_gid;
-    ProcessResult r = run_process({binary}, example_script("\n") + "SE", options);
+    std::vector<std::string> command = launch_command({kestrin_binary()});
+    command.back() = binary;
+    ProcessResult r = run_process(command, example_script("\n") + "SE", options);
     EXPECT_EQ(r.exit_status, 0) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
     EXPECT_EQ(read_file(file), example_file());
     EXPECT_EQ(read_file(where + "/LINK.TUB"), example_file());
