@@ -161,7 +161,8 @@ TEST(Modes, ClearOnALargerTerminalBlanksBesideAndBelow) {
   PtyOptions options = program(dir, {"TERM=xterm-256color", "COLORTERM=truecolor"}, 40, 120);
   options.argv = {"/bin/sh", "-c",
                   "i=0; while [ $i -lt 39 ]; do printf 'shell text %0108d\\n' $i; i=$((i+1)); "
-                  "done; exec \"$0\"",
+                  "done; exec " +
+                      emulator_prefix() + "\"$0\"",
                   kestrin_binary()};
   PtyTerminal t(options);
   ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
