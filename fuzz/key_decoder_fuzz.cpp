@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key_decoder.h"
 
 using namespace kestrin::platform;
 

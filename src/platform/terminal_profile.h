@@ -3,7 +3,7 @@
 // the keys as PC keys and the colour depth.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/key_decoder.h"
 #include "platform/locale_charset.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_render.h"

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/key_decoder.h"
 
 namespace kestrin::platform {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal_capabilities.h"
 
 namespace kestrin::platform {
