@@ -54,6 +54,8 @@ TEST(Charsets, FrameThroughLineDrawingTypedCharactersInTheLocalesCharset) {
     answers[1] = c.cooling;
     for (const std::string& answer : answers) t.write(answer + "\r");
     ASSERT_TRUE(t.wait_for_text("Select Entry"));
+    // The frame's last corner is among the last cells drawn.
+    EXPECT_TRUE(t.wait_until([&] { return t.screen().cell(16, 62).text == "\u2518"; }));
     const VirtualTerminal& s = t.screen();
     // Double lines become the single lines of the set; the title stands whole.
     EXPECT_EQ(s.cell(8, 18).text, "\u250c");
