@@ -320,7 +320,13 @@ bool PtyTerminal::pump(std::chrono::milliseconds timeout) {
 }
 
 bool PtyTerminal::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) {
-  return wait_until([&] { return screen_.contains(utf8); }, timeout);
+  if (!wait_until([&] { return screen_.contains(utf8); }, timeout)) return false;
+  // The rest of the drawing that brought the text may still be on its way
+  // (a loaded machine hands it over in pieces): read until the output rests.
+  auto settle_deadline = Clock::now() + time_limit(std::chrono::milliseconds(2000));
+  while (pump(std::chrono::milliseconds(30)) && Clock::now() < settle_deadline) {
+  }
+  return true;
 }
 
 bool PtyTerminal::wait_until(const std::function<bool()>& condition,
