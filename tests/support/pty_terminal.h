@@ -111,7 +111,8 @@ class PtyTerminal {
   // said all, or the time (scaled by time_limit) is up (false).
   bool wait_until(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-  // Pumps until the text shows on the screen.
+  // Pumps until the text shows on the screen, then until the output rests,
+  // so that the rest of the drawing that brought it is there too.
   bool wait_for_text(std::string_view utf8,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Pumps until the program has exited and its output is read (true) or the
