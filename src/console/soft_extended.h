@@ -236,6 +236,16 @@ inline SoftExtended propagate_nan(SoftExtended a, SoftExtended b, unsigned& faul
   return nan;
 }
 
+// The increment that rounds significand.extra (extra the bits below its last
+// place) to nearest even: a carry out of extra + threshold, where the
+// threshold is one below the half unit for an even significand and the half
+// unit itself for an odd one. Computed as a carry, as a compiler turns the
+// plain comparisons into a branch that random data mispredict half the time.
+constexpr std::uint64_t round_increment(std::uint64_t significand, std::uint64_t extra) {
+  const std::uint64_t threshold = (kLeadingBit - 1) + (significand & 1);
+  return bit(extra + threshold < extra);
+}
+
 // Rounds significand.extra * 2^(exponent - kBias - 63) to the format, to
 // nearest even. The significand has its leading bit set; an exponent below 1
 // makes a denormal, shifted right first and rounded at its own last place.
@@ -253,13 +263,11 @@ inline SoftExtended round_and_pack(bool negative, int exponent, std::uint64_t si
       extra = (significand | extra) != 0 ? 1 : 0;
       significand = 0;
     }
-    significand += bit(extra > kLeadingBit) | (bit(extra == kLeadingBit) & significand & 1);
+    significand += round_increment(significand, extra);
     // Rounding up to 2^63 reaches the smallest normal value.
     return pack(negative, (significand & kLeadingBit) != 0 ? 1 : 0, significand);
   }
-  // Branch-free where the data decide: the rounding of random values is a
-  // coin toss for a branch predictor.
-  significand += bit(extra > kLeadingBit) | (bit(extra == kLeadingBit) & significand & 1);
+  significand += round_increment(significand, extra);
   if (significand == 0) [[unlikely]] {
     significand = kLeadingBit;
     ++exponent;
@@ -477,6 +485,27 @@ inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
   return multiply_special(a, b, faults);
 }
 
+// a * b for normal a and b whose rounded product the caller knows to be
+// normal and finite (chains of scalings by powers of ten): the same rounding
+// as multiply, without its special cases, normalizing or range checks.
+inline SoftExtended multiply_in_range(SoftExtended a, SoftExtended b) {
+  const std::uint16_t sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000;
+  const Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
+  // Both normalizations at once and a selection rather than a variable
+  // shift: this is the latency of every step of a chain of scalings.
+  const bool top = (product.high >> 63) != 0;
+  const std::uint64_t shifted = (product.high << 1) | (product.low >> 63);
+  std::uint64_t significand = top ? product.high : shifted;
+  const std::uint64_t extra = top ? product.low : product.low << 1;
+  int exponent = exponent_of(a) + exponent_of(b) - kBias + static_cast<int>(top);
+  significand += round_increment(significand, extra);
+  if (significand == 0) [[unlikely]] {
+    significand = kLeadingBit;
+    ++exponent;
+  }
+  return {significand, static_cast<std::uint16_t>(sign | exponent)};
+}
+
 // divide of two finite non-zero values.
 inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
   const bool negative = sign_of(a) != sign_of(b);
@@ -599,6 +628,25 @@ inline SoftExtended widen(std::uint64_t bits, Format f) {
 inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
   const int fraction_bits = f.precision - 1;
   const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
+  // The common case first: a value whose exponent is in the format's normal
+  // range, rounded at a fixed place.
+  const int biased = exponent_of(x) - kBias + f.bias;
+  if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(2 * f.bias) &&
+      (x.significand & kLeadingBit) != 0) [[likely]] {
+    const int drop = 64 - f.precision;
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const std::uint64_t rest = x.significand & (2 * half - 1);
+    std::uint64_t kept = x.significand >> drop;
+    kept += (rest + half - 1 + (kept & 1)) >> drop;  // as round_increment, at the place drop
+    // A carry into the next binade is absorbed by the exponent field: the
+    // kept leading bit is added to (biased - 1), so 2^precision adds 2 there.
+    const std::uint64_t result = (static_cast<std::uint64_t>(biased - 1) << fraction_bits) + kept;
+    if ((result >> fraction_bits) >= static_cast<std::uint64_t>(2 * f.bias + 1)) [[unlikely]] {
+      faults |= kFaultOverflow;
+      return sign | (static_cast<std::uint64_t>(2 * f.bias + 1) << fraction_bits);
+    }
+    return sign | result;
+  }
   const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
   const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
   if (is_nan(x)) {
