@@ -628,6 +628,8 @@ inline SoftExtended widen(std::uint64_t bits, Format f) {
 inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
   const int fraction_bits = f.precision - 1;
   const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
+  const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
+  const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
   // The common case first: a value whose exponent is in the format's normal
   // range, rounded at a fixed place.
   const int biased = exponent_of(x) - kBias + f.bias;
@@ -641,14 +643,12 @@ inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
     // A carry into the next binade is absorbed by the exponent field: the
     // kept leading bit is added to (biased - 1), so 2^precision adds 2 there.
     const std::uint64_t result = (static_cast<std::uint64_t>(biased - 1) << fraction_bits) + kept;
-    if ((result >> fraction_bits) >= static_cast<std::uint64_t>(2 * f.bias + 1)) [[unlikely]] {
+    if ((result >> fraction_bits) >= max_exponent) [[unlikely]] {
       faults |= kFaultOverflow;
-      return sign | (static_cast<std::uint64_t>(2 * f.bias + 1) << fraction_bits);
+      return infinity_bits;
     }
     return sign | result;
   }
-  const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
-  const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
   if (is_nan(x)) {
     if ((x.significand & kQuietBit) == 0) faults |= kFaultInvalid;
     return infinity_bits | (std::uint64_t{1} << (fraction_bits - 1)) |
