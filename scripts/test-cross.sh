@@ -54,11 +54,15 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j"$jobs"
 
 # glibc's compiled locales are in the machine's byte order: for a
-# big-endian guest they are built afresh and found through LOCPATH.
+# big-endian guest the ones the tests use are built afresh and found
+# through LOCPATH.
 if [ "$arch" = s390x ]; then
   export LOCPATH=$PWD/$build/locales
   mkdir -p "$LOCPATH"
-  [ -d "$LOCPATH/C.UTF-8" ] || localedef --big-endian -i C -f UTF-8 "$LOCPATH/C.UTF-8"
+  for locale in C.UTF-8 en_US.ISO-8859-1; do
+    [ -d "$LOCPATH/$locale" ] ||
+      localedef --big-endian -i "${locale%%.*}" -f "${locale#*.}" "$LOCPATH/$locale"
+  done
 fi
 
 # Tests whose subject is the host's kernel rather than the processor run
