@@ -491,8 +491,8 @@ inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
 inline SoftExtended multiply_in_range(SoftExtended a, SoftExtended b) {
   const std::uint16_t sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000;
   const Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
-  // Both normalizations at once and a selection rather than a variable
-  // shift: this is the latency of every step of a chain of scalings.
+  // The product normalized either way and one of the two taken, rather
+  // than a variable shift: this is on the latency path of each scaling step.
   const bool top = (product.high >> 63) != 0;
   const std::uint64_t shifted = (product.high << 1) | (product.low >> 63);
   std::uint64_t significand = top ? product.high : shifted;
