@@ -29,7 +29,7 @@ installed() {
 libc_version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
 packages=(qemu-user "g++-$triplet" cmake make pkg-config locales "libc6:$arch=$libc_version"
           "libgtest-dev:$arch" "libgmock-dev:$arch" "libgmp-dev:$arch" "libmpfr-dev:$arch"
-          "libvterm-dev:$arch")
+          "libvterm-dev:$arch" "libtinfo6:$arch")
 missing=()
 for p in "${packages[@]}"; do installed "${p%%=*}" || missing+=("$p"); done
 if ((${#missing[@]})); then
@@ -49,25 +49,32 @@ export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \
   -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_LIBRARY_ARCHITECTURE="$triplet" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;/" -DKESTRIN_BENCH=OFF
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;/" -DKESTRIN_BENCH=OFF \
+  -DKESTRIN_TINFO_LIBRARY="/usr/lib/$triplet/libtinfo.so.6"
 cmake --build "$build" -j"$jobs"
 
 # glibc's compiled locales are in the machine's byte order: for a
-# big-endian guest they are built afresh and found through LOCPATH.
+# big-endian guest the ones the tests use are built afresh and found
+# through LOCPATH.
 if [ "$arch" = s390x ]; then
   export LOCPATH=$PWD/$build/locales
   mkdir -p "$LOCPATH"
-  [ -d "$LOCPATH/C.UTF-8" ] || localedef --big-endian -i C -f UTF-8 "$LOCPATH/C.UTF-8"
+  for locale in C.UTF-8 en_US.ISO-8859-1; do
+    [ -d "$LOCPATH/$locale" ] ||
+      localedef --big-endian -i "${locale%%.*}" -f "${locale#*.}" "$LOCPATH/$locale"
+  done
 fi
 
 # Tests whose subject is the host's kernel rather than the processor run
-# natively only: "ctest name pattern :: reason".
+# natively only: "ctest name pattern :: reason". Everything else runs under
+# emulation too: the other signal and key-wait tests, job control (stop and
+# continue), the runs as another user, the small file systems and rlimits,
+# and the package checks (host tools on the build tree). The check that a
+# soft build holds no x87 instruction exists for x86 builds only.
 native_only=(
-  'Signals\. :: the subject is signal delivery by the host kernel; under qemu-user every signal passes through the emulator'"'"'s own handlers first'
-  'KeyWait\.Signals :: signals arriving before a key wait: the host kernel'"'"'s delivery, which qemu-user relays'
-  'WaysOut\. :: terminating signals and job control (stop, continue) of the host kernel, which qemu-user relays to its guest'
+  'WaysOut\.EveryTerminatingSignalGivesTheTerminalBack$ :: every terminating signal, sent by the host to the emulated process: qemu-user maps the guest'"'"'s real-time signals onto the host'"'"'s past those it and the C library reserve, so the host'"'"'s 63 and 64 are not the program'"'"'s 63 and 64'
+  'Signals\.EveryTerminatingSignalDuringASaveLeavesOnlyTheOldFile$ :: the same signals, sent by the host during a save: 63 and 64 do not reach the program as such under qemu-user'
 )
-# (The unprivileged-user file test runs under emulation too: it passes there.)
 exclude=
 for entry in "${native_only[@]}"; do
   pattern=${entry%% :: *}

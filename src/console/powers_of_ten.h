@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/soft_extended.h"
+
 namespace kestrin {
 
 // value = significand * 2^(exponent - 63)
@@ -96,6 +98,25 @@ E scale_by_power_of_ten(E x, unsigned magnitude, bool negative) {
   for (int group = 0; group < kPowerGroups; ++group, magnitude >>= 3) {
     const int digit = static_cast<int>(magnitude & 7);
     if (digit != 0) x = x * power_of_ten<E>(group, digit, negative);
+  }
+  return x;
+}
+
+// The same for the software backend. The factors together are at most
+// 10^383 < 2^1273 either way, so for a normal x at least 1800 binary places
+// inside the range every partial product is normal and finite, and the
+// products need none of the general multiply's checks; else the general way.
+inline SoftExtended scale_by_power_of_ten(SoftExtended x, unsigned magnitude, bool negative) {
+  constexpr int kMargin = 1800;
+  const int exponent = soft::exponent_of(x);
+  if (exponent < kMargin || exponent > soft::kMaxExponent - kMargin ||
+      (x.significand & soft::kLeadingBit) == 0) {
+    return scale_by_power_of_ten<SoftExtended>(x, magnitude, negative);
+  }
+  for (int group = 0; group < kPowerGroups; ++group, magnitude >>= 3) {
+    const int digit = static_cast<int>(magnitude & 7);
+    if (digit != 0)
+      x = soft::multiply_in_range(x, power_of_ten<SoftExtended>(group, digit, negative));
   }
   return x;
 }

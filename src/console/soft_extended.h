@@ -55,6 +55,11 @@ constexpr bool sign_of(SoftExtended x) {
 constexpr int exponent_of(SoftExtended x) {
   return x.sign_exponent & 0x7FFF;
 }
+// A condition as the integer 0 or 1, for carries, sticky bits and rounding
+// increments computed without branches.
+constexpr std::uint64_t bit(bool condition) {
+  return condition ? 1 : 0;
+}
 
 // 64 x 64 -> 128-bit products and 128 / 64-bit quotients: with the
 // compiler's 128-bit integers where it has them, else in 32-bit halves. Both
@@ -200,6 +205,10 @@ constexpr SoftExtended zero(bool negative) {
 constexpr bool is_normal(SoftExtended x) {
   return static_cast<unsigned>((x.sign_exponent & 0x7FFF) - 1) < 0x7FFEu;
 }
+// Both operands normal, decided with one branch rather than two.
+constexpr bool both_normal(SoftExtended a, SoftExtended b) {
+  return (bit(is_normal(a)) & bit(is_normal(b))) != 0;
+}
 
 // A finite non-zero value as significand * 2^(exponent - kBias - 63) with
 // the leading bit set; a denormal gets an exponent below 1.
@@ -227,6 +236,16 @@ inline SoftExtended propagate_nan(SoftExtended a, SoftExtended b, unsigned& faul
   return nan;
 }
 
+// The increment that rounds significand.extra (extra the bits below its last
+// place) to nearest even: a carry out of extra + threshold, where the
+// threshold is one below the half unit for an even significand and the half
+// unit itself for an odd one. Computed as a carry, as a compiler turns the
+// plain comparisons into a branch that random data mispredict half the time.
+constexpr std::uint64_t round_increment(std::uint64_t significand, std::uint64_t extra) {
+  const std::uint64_t threshold = (kLeadingBit - 1) + (significand & 1);
+  return bit(extra + threshold < extra);
+}
+
 // Rounds significand.extra * 2^(exponent - kBias - 63) to the format, to
 // nearest even. The significand has its leading bit set; an exponent below 1
 // makes a denormal, shifted right first and rounded at its own last place.
@@ -244,15 +263,11 @@ inline SoftExtended round_and_pack(bool negative, int exponent, std::uint64_t si
       extra = (significand | extra) != 0 ? 1 : 0;
       significand = 0;
     }
-    significand += static_cast<std::uint64_t>((extra > kLeadingBit) |
-                                              ((extra == kLeadingBit) & (significand & 1)));
+    significand += round_increment(significand, extra);
     // Rounding up to 2^63 reaches the smallest normal value.
     return pack(negative, (significand & kLeadingBit) != 0 ? 1 : 0, significand);
   }
-  // Branch-free where the data decide: the rounding of random values is a
-  // coin toss for a branch predictor.
-  significand += static_cast<std::uint64_t>((extra > kLeadingBit) |
-                                            ((extra == kLeadingBit) & (significand & 1)));
+  significand += round_increment(significand, extra);
   if (significand == 0) [[unlikely]] {
     significand = kLeadingBit;
     ++exponent;
@@ -428,7 +443,7 @@ inline SoftExtended add_special(SoftExtended a, SoftExtended b, unsigned& faults
 }
 
 inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (is_normal(a) & is_normal(b)) [[likely]]
+  if (both_normal(a, b)) [[likely]]
     return add_finite(a, b, faults);
   return add_special(a, b, faults);
 }
@@ -465,9 +480,30 @@ inline SoftExtended multiply_special(SoftExtended a, SoftExtended b, unsigned& f
 }
 
 inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (is_normal(a) & is_normal(b)) [[likely]]
+  if (both_normal(a, b)) [[likely]]
     return multiply_finite(a, b, faults);
   return multiply_special(a, b, faults);
+}
+
+// a * b for normal a and b whose rounded product the caller knows to be
+// normal and finite (chains of scalings by powers of ten): the same rounding
+// as multiply, without its special cases, normalizing or range checks.
+inline SoftExtended multiply_in_range(SoftExtended a, SoftExtended b) {
+  const std::uint16_t sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000;
+  const Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
+  // The product normalized either way and one of the two taken, rather
+  // than a variable shift: this is on the latency path of each scaling step.
+  const bool top = (product.high >> 63) != 0;
+  const std::uint64_t shifted = (product.high << 1) | (product.low >> 63);
+  std::uint64_t significand = top ? product.high : shifted;
+  const std::uint64_t extra = top ? product.low : product.low << 1;
+  int exponent = exponent_of(a) + exponent_of(b) - kBias + static_cast<int>(top);
+  significand += round_increment(significand, extra);
+  if (significand == 0) [[unlikely]] {
+    significand = kLeadingBit;
+    ++exponent;
+  }
+  return {significand, static_cast<std::uint16_t>(sign | exponent)};
 }
 
 // divide of two finite non-zero values.
@@ -477,15 +513,14 @@ inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faul
   // x * 2^64 / y, or x * 2^63 / y when x >= y: a quotient of 64 bits either
   // way, and the half unit and the rest from the remainder.
   const bool at_least = x.significand >= y.significand;
-  const Wide dividend{x.significand >> at_least,
-                      (x.significand << 63) & (0 - static_cast<std::uint64_t>(at_least))};
+  const Wide dividend{x.significand >> bit(at_least), (x.significand << 63) & (0 - bit(at_least))};
   const QuotientRemainder q = divide_wide(dividend, y.significand);
   const std::uint64_t complement = y.significand - q.remainder;
   const bool half = q.remainder >= complement;
-  const bool rest = (q.remainder != 0) & (q.remainder != complement);
+  const bool rest = q.remainder != 0 && q.remainder != complement;
   const std::uint64_t significand = q.quotient;
-  const std::uint64_t extra = (half ? kLeadingBit : 0) | static_cast<std::uint64_t>(rest);
-  const int exponent = x.exponent - y.exponent + kBias - 1 + at_least;
+  const std::uint64_t extra = (half ? kLeadingBit : 0) | bit(rest);
+  const int exponent = x.exponent - y.exponent + kBias - 1 + static_cast<int>(at_least);
   return round_and_pack(negative, exponent, significand, extra, faults);
 }
 
@@ -513,7 +548,7 @@ inline SoftExtended divide_special(SoftExtended a, SoftExtended b, unsigned& fau
 }
 
 inline SoftExtended divide(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (is_normal(a) & is_normal(b)) [[likely]]
+  if (both_normal(a, b)) [[likely]]
     return divide_finite(a, b, faults);
   return divide_special(a, b, faults);
 }
@@ -526,8 +561,8 @@ inline SoftExtended floor(SoftExtended x) {
   const std::uint64_t step = std::uint64_t{1} << (kBias + 63 - exponent);
   const bool fraction = (x.significand & (step - 1)) != 0;
   // Towards minus infinity: a negative value with a fraction gains a step.
-  const std::uint64_t significand = (x.significand & ~(step - 1)) +
-                                    (step & (0 - static_cast<std::uint64_t>(negative & fraction)));
+  const std::uint64_t significand =
+      (x.significand & ~(step - 1)) + (step & (0 - bit(negative && fraction)));
   if (significand == 0) [[unlikely]]
     return pack(true, exponent + 1, kLeadingBit);
   return pack(negative, exponent, significand);
@@ -595,6 +630,25 @@ inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
   const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
   const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
   const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
+  // The common case first: a value whose exponent is in the format's normal
+  // range, rounded at a fixed place.
+  const int biased = exponent_of(x) - kBias + f.bias;
+  if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(2 * f.bias) &&
+      (x.significand & kLeadingBit) != 0) [[likely]] {
+    const int drop = 64 - f.precision;
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const std::uint64_t rest = x.significand & (2 * half - 1);
+    std::uint64_t kept = x.significand >> drop;
+    kept += (rest + half - 1 + (kept & 1)) >> drop;  // as round_increment, at the place drop
+    // A carry into the next binade is absorbed by the exponent field: the
+    // kept leading bit is added to (biased - 1), so 2^precision adds 2 there.
+    const std::uint64_t result = (static_cast<std::uint64_t>(biased - 1) << fraction_bits) + kept;
+    if ((result >> fraction_bits) >= max_exponent) [[unlikely]] {
+      faults |= kFaultOverflow;
+      return infinity_bits;
+    }
+    return sign | result;
+  }
   if (is_nan(x)) {
     if ((x.significand & kQuietBit) == 0) faults |= kFaultInvalid;
     return infinity_bits | (std::uint64_t{1} << (fraction_bits - 1)) |
@@ -613,7 +667,7 @@ inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     const std::uint64_t rest = drop == 64 ? u.significand : u.significand & (2 * half - 1);
     kept = drop == 64 ? 0 : u.significand >> drop;
-    kept += static_cast<std::uint64_t>((rest > half) | ((rest == half) & (kept & 1)));
+    kept += bit(rest > half) | (bit(rest == half) & kept & 1);
   }
   if (denormal) return sign | kept;  // rounding up to the smallest normal carries into the exponent
   if ((kept >> f.precision) != 0) {

@@ -1,9 +1,12 @@
 // Every entry of the shared table of powers of ten is the extended value
 // nearest to the exact power, proven with big integers, and both backends
-// build it with the same bits.
+// build it with the same bits; the software backend's shortcut for scaling
+// gives the bits of the general products.
 #include "console/powers_of_ten.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "console/extended.h"
 #include "differential/number_input_reference.h"
@@ -45,6 +48,27 @@ TEST(PowersOfTen, EachEntryIsTheNearestExtendedValue) {
         ++checked;
       }
   EXPECT_EQ(checked, 38);
+}
+
+// The software backend's own chain of products against the general multiply,
+// for every scale, with values at both ends of the range it takes that way
+// (where the products come nearest to the format's limits) and between, and
+// significands short enough for exact ties.
+TEST(PowersOfTen, SoftScalingAgreesWithTheGeneralProducts) {
+  std::mt19937_64 random(11);
+  const int exponents[] = {1800, 1801, 16383, 16446, 32767 - 1800};
+  for (unsigned magnitude = 0; magnitude < 384; ++magnitude)  // every scale the table has
+    for (bool negative : {false, true})
+      for (int i = 0; i < 12; ++i) {
+        const int exponent = i < 5 ? exponents[i] : 1800 + static_cast<int>(random() % 29167);
+        std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+        if (i % 3 == 0) significand &= ~std::uint64_t{0} << (random() % 64);
+        const SoftExtended x{significand, static_cast<std::uint16_t>(exponent | (i % 2) << 15)};
+        const SoftExtended fast = scale_by_power_of_ten(x, magnitude, negative);
+        const SoftExtended general = scale_by_power_of_ten<SoftExtended>(x, magnitude, negative);
+        ASSERT_EQ(fast.sign_exponent, general.sign_exponent) << magnitude << " " << exponent;
+        ASSERT_EQ(fast.significand, general.significand) << magnitude << " " << exponent;
+      }
 }
 
 }  // namespace

@@ -121,6 +121,28 @@ TEST(SoftExtended, StoresAndConversions) {
   EXPECT_TRUE(soft::compare(-kThree, -kOne) < 0);
 }
 
+// The shortcut for products known to stay normal against the general
+// multiply, with short significands for exact ties and products that round
+// up into the next binade.
+TEST(SoftExtended, MultiplyInRangeIsMultiply) {
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 200000; ++i) {
+    auto operand = [&] {
+      std::uint64_t significand = random() | kLead;
+      if (i % 4 == 0) significand &= ~std::uint64_t{0} << (random() % 64);
+      if (i % 4 == 1) significand |= ~std::uint64_t{0} >> (random() % 64);
+      return value(static_cast<int>(8192 + random() % 16384) | static_cast<int>(random() & 0x8000),
+                   significand);
+    };
+    const SoftExtended a = operand(), b = operand();
+    unsigned faults = 0;
+    const SoftExtended general = soft::multiply(a, b, faults);
+    const SoftExtended shortcut = soft::multiply_in_range(a, b);
+    ASSERT_EQ(shortcut.sign_exponent, general.sign_exponent) << i;
+    ASSERT_EQ(shortcut.significand, general.significand) << i;
+  }
+}
+
 // The portable halves against the wide path (on processors without 128-bit
 // integers both are the portable code, and the arithmetic tests use it).
 TEST(SoftExtended, PortableWideArithmetic) {

@@ -180,9 +180,11 @@ TEST(SoftExtendedX87, ExactConversions) {
       from_uint64("from uint64");
   for (std::int64_t i = 0; i < kCases; ++i) {
     const float f = g.single();
-    from_float.check(same_value(soft::from_float(f), f), std::to_string(f));
+    from_float.check(same_value(soft::from_float(f), static_cast<long double>(f)),
+                     std::to_string(f));
     const double d = g.double_value();
-    from_double.check(same_value(soft::from_double(d), d), std::to_string(d));
+    from_double.check(same_value(soft::from_double(d), static_cast<long double>(d)),
+                      std::to_string(d));
     const std::int64_t n = g.int64();
     from_int64.check(same_value(soft::from_int64(n), static_cast<long double>(n)),
                      std::to_string(n));

@@ -334,9 +334,8 @@ TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace
     options.working_directory = where;
     options.user = nobody->pw_uid;
     options.group = nobody->pw_gid;
-    std::vector<std::string> command = launch_command({kestrin_binary()});
-    command.back() = binary;
-    ProcessResult r = run_process(command, example_script("\n") + "SE", options);
+    options.copy_of_program = true;
+    ProcessResult r = run_process({binary}, example_script("\n") + "SE", options);
     EXPECT_EQ(r.exit_status, 0) << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
     EXPECT_EQ(read_file(file), example_file());
     EXPECT_EQ(read_file(where + "/LINK.TUB"), example_file());

@@ -83,8 +83,8 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   TempDir dir;
   PtyOptions options = program_in(dir);
   options.argv = {"/bin/sh", "-c",
-                  "set -m; sh -c 'echo $$ > pid; exec \"$0\"' \"$0\"; read line; echo \"[$line]\"; "
-                  "fg",
+                  "set -m; sh -c 'echo $$ > pid; exec " + emulator_prefix() +
+                      "\"$0\"' \"$0\"; read line; echo \"[$line]\"; fg",
                   kestrin_binary()};
   PtyTerminal t(options);
   ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));

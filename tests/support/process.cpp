@@ -17,9 +17,10 @@ namespace kestrin::testing {
 #define KESTRIN_EMULATOR ""
 #endif
 
-std::vector<std::string> launch_command(const std::vector<std::string>& argv) {
+std::vector<std::string> launch_command(const std::vector<std::string>& argv,
+                                        bool copy_of_program) {
   std::vector<std::string> command;
-  if (!argv.empty() && argv[0] == kestrin_binary()) {
+  if (!argv.empty() && (copy_of_program || argv[0] == kestrin_binary())) {
     std::istringstream words(KESTRIN_EMULATOR);
     for (std::string word; words >> word;) command.push_back(word);
   }
@@ -38,7 +39,7 @@ int emulation_slowdown() {
 
 ProcessResult run_process(const std::vector<std::string>& program, const std::string& input,
                           const ProcessOptions& options) {
-  const std::vector<std::string> argv = launch_command(program);
+  const std::vector<std::string> argv = launch_command(program, options.copy_of_program);
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
   pid_t pid = fork();

@@ -27,6 +27,9 @@ struct ProcessOptions {
   // (the test must run as root).
   std::optional<uid_t> user;
   std::optional<gid_t> group;
+  // argv[0] is a copy of the program under test elsewhere: in a cross build
+  // it too starts through the emulator.
+  bool copy_of_program = false;
 };
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,
@@ -47,7 +50,8 @@ inline std::string kestrin_binary() {
 // The command that starts argv: in a cross build the program under test
 // runs through the emulator (KESTRIN_EMULATOR, words separated by blanks),
 // since the host cannot start it by itself. Other programs start as they are.
-std::vector<std::string> launch_command(const std::vector<std::string>& argv);
+std::vector<std::string> launch_command(const std::vector<std::string>& argv,
+                                        bool copy_of_program = false);
 // The emulator's words with a trailing blank, to put before a program of the
 // target in a shell command; empty natively.
 std::string emulator_prefix();
