@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per compute_curve over the worked example and over random tubes,
 // with each extended backend in the same run.
 #include <benchmark/benchmark.h>

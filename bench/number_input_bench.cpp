@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per call of take_number_item over a mix of typed number forms, beside
 // std::from_chars (float) on the plain decimal text of the same values.
 #include <benchmark/benchmark.h>

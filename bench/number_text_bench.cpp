@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per call of number_text beside the standard library's shortest
 // to_chars on the same values, for singles and doubles.
 #include <benchmark/benchmark.h>

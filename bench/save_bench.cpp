@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 1000 tubes entered and saved through redirected streams, beside a plain
 // loop that makes the same 1000 files with the same safe-replace steps
 // (temporary file, write, fsync, rename). The ratio is the figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the screen's two hot paths: printing a full row (block write, line
 // end with scrolling) and taking a burst of typed-ahead keys into one line.
 #include <benchmark/benchmark.h>

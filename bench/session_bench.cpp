@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a pseudo-terminal: CPU while it waits, bytes it sends
 // to the terminal, key-to-echo latency. Figures only; nothing passes or fails.
 #include <benchmark/benchmark.h>

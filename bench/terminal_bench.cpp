@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the terminal: bytes the renderer sends, and the key-to-echo
 // latency through a pseudo-terminal. No pass or fail.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // complete_file_name on arbitrary names: only 64 and 68 may be raised, and
 // every accepted path keeps the name rules in the part that was typed. The
 // name rules are pure: the current directory is given, nothing of the host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder on any bytes: however the bytes are split into reads, the
 // keys are the same, and the pending bytes stay bounded.
 #include <clocale>

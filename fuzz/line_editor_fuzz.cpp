@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary terminal bytes typed into the line editor: no crash, no line
 // longer than 255 characters, the cursor always inside the grid (every grid
 // access is bounds-checked under UBSan). Run with standard input not a

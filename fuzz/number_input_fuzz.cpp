@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // take_number_item on arbitrary bytes: it must stay inside the line, survive
 // the sanitizers, and agree with the exact model. The first byte, when there
 // are at least two, chooses the starting position within the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer on any grids: no grid byte reaches the terminal as a control
 // code, and a second present of the same grid sends nothing; in the UTF-8
 // and the 7-bit forms, on terminals smaller and larger than the grid.

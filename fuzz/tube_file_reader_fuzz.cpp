@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read_tube_file on arbitrary bytes: it refuses or reads, never crashes; what
 // it reads survives being written and read again unchanged; and nothing made
 // from the file, summary or SVG, carries a control code of the file along.

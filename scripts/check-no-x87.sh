@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when an x86 binary contains an x87 instruction (all x87 mnemonics
 # begin with "f"; fxsave and fxrstor only save state). For the software
 # backend's builds, which must not depend on the x87 at all.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the whole build (program, tests, benchmarks) and the suite with clang,
 # in a build directory of its own.
 set -euo pipefail

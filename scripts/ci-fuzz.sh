@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: every fuzz target for FUZZ_SECONDS (60) from its seeds in fuzz/seeds,
 # two at a time. A crash, a sanitizer report or a failed check fails the
 # stage; the inputs found go to a scratch corpus, never into the seeds.

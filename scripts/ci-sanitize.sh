@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the suite once under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The end-to-end tests run this build's program, so it is checked as well.
 # Any report aborts (no recovery), and an aborting program fails its test.

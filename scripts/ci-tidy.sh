@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: clang-tidy with the checks of .clang-tidy on every source file in src/;
 # any finding fails. Only the compile database is needed, not a build.
 set -euo pipefail

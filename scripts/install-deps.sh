@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building and testing Kestrin need, only
 # those that are missing, so that a warm machine pays nothing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the seed inputs of the fuzz targets to fuzz/seeds/<target>/: a few
 # dozen hand-picked inputs each, the forms and keys a user really types plus
 # the edges the code branches on. Deterministic, so the committed seeds are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds Kestrin for another processor and runs the whole suite under
 # qemu user emulation: arm64 (long double is quad), armhf (32-bit, long double
 # is double, no 128-bit integers), s390x (big-endian). Installs what it needs.

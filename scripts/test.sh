@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Kestrin with every test (installing what is missing) and runs them.
 #   scripts/test.sh [CMAKE_OPTION...]   (in the directory $KESTRIN_BUILD, default build)
 set -euo pipefail

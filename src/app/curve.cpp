@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve computation. Every operation is extended precision, and every
 // value stored into a single field is rounded there: later steps read the
 // stored single, not the extended intermediate. The order of the steps is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve computation: seven straight-line segments between the eight
 // curve points, every table value cut to four decimals.
 #pragma once

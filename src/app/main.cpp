@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestrin: data entry for one vacuum tube, written to NAME.TUB.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu window and its key loop.
 #include "app/menu.h"
 

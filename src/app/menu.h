@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu window and its command keys: S saves, N starts a new tube, E exits.
 #pragma once
 

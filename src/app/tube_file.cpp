@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tube data file. The line order is the order in which the companion
 // program reads the values, not the order in which they are asked.
 #include "app/tube_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tube data file NAME.TUB: 18 comma-separated records that the
 // companion program reads back value by value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tube record and the program cycle: four data-entry screens, the curve
 // computation, the menu, and round again.
 #include "app/tube_record.h"

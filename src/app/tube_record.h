@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tube record and the program cycle with its four data-entry screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output channel. A name goes down once: a device word is opened here;
 // any other name is completed by the name rules on the platform's drive and
 // handed to the platform, which maps it onto the host and opens it.

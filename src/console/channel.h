@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output channel: the table of open channels, each with its buffer and
 // line end, the record statement's selected channel, flushing and closing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device words and the option grammar of the printers and serial ports.
 #include "console/device_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device words: a name of at least five characters whose fifth is ":"
 // and whose first four, in any letter case, are one of the words selects a
 // device; what follows the colon is the device's option text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/display_text.h"
 
 #include "platform/code_page_437.h"

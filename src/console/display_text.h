@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from a file or a command line made safe to show: nothing a file
 // holds may reach a terminal as a control code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop.
 #include "console/error_stop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop: numbered errors, their messages, the report line,
 // and the two ways a run ends abnormally (an error, or the break key).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended-precision type: a 64-bit significand, round to nearest even.
 //
 // Every extended-precision operation of the program goes through this seam.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC file name rules. The completed path is built from left to right:
 // the drive, the current directory unless the name starts at the root, then
 // the typed components in upper case, each cut to the 8.3 form.

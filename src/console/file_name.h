@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC file name rules: a typed name and the drive's current directory
 // in, the completed name "C:\DIR\NAME.EXT" out. Pure: the drive is given, so
 // the rules touch nothing of the host.

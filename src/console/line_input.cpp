@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input: the "? " prompt, the line editor working in place on the
 // screen, and the typed line split into items that are stored only when the
 // whole line fits the fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input: the "? " prompt, the line editor, and the typed line split
 // into items that are stored only when the whole line fits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number input: one typed number item (decimal, "&H" hex, "&O"/"&" octal,
 // with an optional type suffix) to the single-precision value of its field.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number input: one typed number item to the value of its field.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric text form: the 16-digit decimal expansion of a double, its rounding
 // to the kind's digit limit, and the fixed or exponent layout of the result.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric text form: single and double values to their exact decimal text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The powers of ten that number input and number text scale by, each the
 // extended value nearest to the exact power (ties to even), held as
 // significand and exponent so that both backends build the same constants.

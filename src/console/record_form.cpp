@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record form: a number's text without its leading blank, a text between
 // double quotes as it is, "," after an item with more to come, the channel's
 // line end after the last.

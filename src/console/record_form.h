@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record form: numbers and texts written as one comma-separated line on
 // the selected channel. One record statement is select_channel, begin_record,
 // items with `more` and a last item with `last`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended-precision backend: the x87 extended format (an
 // explicit 64-bit significand, a 15-bit exponent biased by 16383, gradual
 // underflow) computed with integer arithmetic, for processors whose long

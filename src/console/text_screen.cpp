@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen: the cell grid with its cursor and colours, the output
 // controls, redirected standard output, the keyboard as PC keys, the text
 // operations, and the normal end of the run.

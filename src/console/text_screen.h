@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen: the 80x25 grid of coloured cells, the cursor, the colours,
 // the scrolling text window (rows 1-24), the key line on row 25, the keyboard
 // as PC keys, and the few text operations the screens need.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line tools' files and streams, on the platform's.
 #include "console/tool_io.h"
 

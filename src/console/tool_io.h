@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input and output of the command-line tools (--check, --plot): a file read
 // whole, a file replaced whole, standard output and standard error. The data
 // entry's own file goes through a channel instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native extended-precision backend: long double where it is the x87
 // 80-bit format (x86 with GCC or Clang). Only included where LDBL_MANT_DIG
 // is 64.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/code_page_437.h"
 
 namespace kestrin::platform {

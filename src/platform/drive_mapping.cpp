@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive C on the Linux file system.
 #include "platform/drive_mapping.h"
 

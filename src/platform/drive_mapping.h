@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive C on Linux. The drive is the file system from its root `/`; its
 // current directory is the process's working directory; a typed component
 // that does not exist as typed is the existing entry that differs only in

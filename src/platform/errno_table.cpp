@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The errno table. Columns: opening a name (resolving, checking, creating),
 // writing or closing a disk file (write, fsync, close, rename), writing a
 // device.

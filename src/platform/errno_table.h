@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table that turns a system error into the program's error number.
 // Nothing above this floor sees errno.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's error numbers, from the floor up: what the platform returns
 // for a refused system call is what the error stop reports. A numbered error
 // is its number 1-255; the other codes carry a class in the high byte (0x80

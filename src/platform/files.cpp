@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system calls behind the output file on Linux.
 #include "platform/files.h"
 

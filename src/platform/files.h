@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system calls on native paths behind the output file. Every call
 // returns kNoError or the error number of the refusal, from the errno table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes become the keys a PC keyboard BIOS reports.
 //
 // A pure state machine over the bytes that terminals send (xterm, VTE, rxvt,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes become PC keys.
 //
 // A PcKey is what a PC keyboard reports: a character code and a scan code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait for keyboard events: a poll on the terminal and on a pipe
 // that the SIGWINCH and SIGCONT handlers write into.
 #include "platform/key_wait.h"

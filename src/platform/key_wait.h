@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait for keyboard events: bytes on the terminal (or its end), a
 // change of its size, and the continue after a stop all end the same poll.
 // The signals only note what happened and write a byte into a pipe that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard reader: takes bytes from the terminal on standard input
 // through the one wait, lets the Esc wait pass when a key is left incomplete,
 // and hands out the decoder's keys in the order typed.

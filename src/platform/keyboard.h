@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: PC keys from the terminal on standard input, in the order
 // typed. The bytes become keys in the decoder (key_decoder.h).
 #pragma once

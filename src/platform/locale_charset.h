@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 in the terminal's character set, both ways.
 //
 // With a UTF-8 locale every code is sent as the UTF-8 form of its glyph and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A named output file: a device as it is, a disk file through a temporary
 // renamed over it, or rewritten in place.
 #include "platform/output_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A named output file on Linux, opened from a completed name of drive C.
 //
 // Safe replace: a disk file's bytes go to a new temporary file beside the

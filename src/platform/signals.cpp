@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end the process: their set, their handlers, the temporary a
 // handler removes, the stop from outside, and holding them off.
 #include "platform/signals.h"

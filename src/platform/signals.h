@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end the process: what every such way out must undo (the
 // terminal given back, a save's temporary file removed), the stop from
 // outside, and holding them off while a file is rewritten in place.

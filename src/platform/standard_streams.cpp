@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input and output as plain byte streams, buffered in both ways.
 #include "platform/standard_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input and output as plain byte streams (used when they are
 // redirected, and for the bytes the program writes to standard output).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: raw mode, the start-up cursor position, presenting the grid,
 // taking the terminal again after a stop, and what giving it back must undo.
 #include "platform/terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: the terminal that shows the 80x25 cell grid.
 //
 // The display is the terminal on standard output; if standard output is

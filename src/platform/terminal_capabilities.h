@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal named by TERM can do, read once from its terminfo entry.
 //
 // Everything is copied out into plain strings, ready to send, so that nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many colours to draw with: 24-bit SGR for the exact PC palette, or the
 // 16 ANSI colours by meaning.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal as every way out must give it back: static storage, touched
 // by the handlers only with write and tcsetattr.
 #include "platform/terminal_give_back.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal as every way out must give it back, kept in static storage
 // where a signal handler can reach it: the descriptor, the settings found
 // when it was taken, and the bytes that undo what the program set on it.

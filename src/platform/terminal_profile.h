@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the display and the keyboard take from the environment they run
 // in, made once at start: the terminfo entry of TERM, the locale's charset,
 // the keys as PC keys and the colour depth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer: the bytes that bring a terminal from what it shows to the
 // grid. No input or output here, so that tests can look at every byte.
 #pragma once

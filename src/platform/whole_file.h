@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole file at once: read into memory, or written in the place of an
 // older one without ever leaving a half-written file under its name. For the
 // command-line tools; the data entry's own file goes through a channel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/curve.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/channel.h"
 
 #include "console/record_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/device_words.h"
 
 #include <gtest/gtest.h>

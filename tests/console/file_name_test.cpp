@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/file_name.h"
 
 #include <gtest/gtest.h>

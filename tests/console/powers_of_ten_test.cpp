@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every entry of the shared table of powers of ten is the extended value
 // nearest to the exact power, proven with big integers, and both backends
 // build it with the same bits; the software backend's shortcut for scaling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/record_form.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software backend on its own: cases whose bits are known by hand, and
 // the portable 128-bit helpers against the compiler's (where it has them).
 // The differential tests against the x87 and MPFR cover the rest.

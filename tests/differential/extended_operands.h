@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operands for the differential tests of the software extended backend:
 // finite extended values (normal, denormal, zeros of both signs), drawn to
 // reach the cases where an implementation goes wrong rather than uniformly:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // take_number_item and scan_decimal against the exact big-integer model,
 // bit for bit, over random texts aimed at the places where conversions go
 // wrong: ties of the double and single roundings, the range limits of both

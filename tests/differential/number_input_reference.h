@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slow, exact model of number item input, written apart from the program's
 // own conversion: the form is cut into digit strings first, the decimal parts
 // come from those strings, and every rounding of the extended, double and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text against the exact reference, value by value: random bit
 // patterns of each kind, every decimal exponent of each kind's range, the
 // neighbours of every power of ten (where the scaling carries into the next

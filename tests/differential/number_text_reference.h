@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slow, exact reference for the number text: every extended product is
 // formed as a big-integer product of significands and rounded to nearest
 // even at 64 bits by hand, the constants are derived from exact powers of ten,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software backend against MPFR set up as the x87 extended format: 64
 // bits, exponents -16444..16384 and subnormals after each operation; the
 // stores as 24 bits with -148..128 and 53 bits with -1073..1024. The result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software backend against the x87 itself, operation by operation: the
 // result bit for bit (a NaN only as a NaN) and the invalid, division-by-zero
 // and overflow flags. Built where long double is the x87 format. The counts

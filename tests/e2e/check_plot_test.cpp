@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --check and --plot on files the real program wrote and on files made by
 // hand, with both standard streams redirected.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every question names its own code location: input that ends while one
 // question is awaited reports an address no other question shares.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program with both standard streams redirected.
 #include <gtest/gtest.h>
 #include <pwd.h>

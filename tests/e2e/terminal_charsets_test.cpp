@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locales whose charset is not UTF-8: the screens in the 7-bit form (the
 // frame through the terminal's line-drawing set), typed characters read in
 // the locale's charset, and the worked example saved as everywhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every editing key of the README's table, typed as each terminal family
 // sends it once the program has switched the keypad to its application mode,
 // with TERM naming that family's terminfo entry; then the worked example,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal that cannot place its cursor (TERM=dumb) keeps its own line
 // mode: its echo and line editing, Ctrl-C as SIGINT, Ctrl-D as the end of
 // input. The program writes its prompts and messages as a stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program sets on the terminal and gives back, by the terminal's
 // own description: the keypad mode, the cursor's colour, the colour depth,
 // the beeps of refused keys, the notice on a small terminal and the blanking

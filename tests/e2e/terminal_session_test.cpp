@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in an 80x25 pseudo-terminal, its screen read back through
 // a terminal emulator: what a user sees, and what is left on disk.
 #include <gtest/gtest.h>

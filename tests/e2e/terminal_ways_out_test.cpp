@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a pseudo-terminal, left by the ways that do not pass
 // through its own end: signals from outside, a stop and continue from a job
 // control shell, and a terminal that goes away under it.

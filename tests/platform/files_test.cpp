@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error number of each refusal this machine can be made to give, made
 // real; the rest of the errno table below.
 #include <fcntl.h>

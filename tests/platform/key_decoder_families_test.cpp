@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every editing key of the line editor, as each terminal family sends it,
 // decoded with that family's terminfo entry; in the keypad's normal mode and
 // in keypad-transmit mode (smkx), where the sequences differ. The bytes were

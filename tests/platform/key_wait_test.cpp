@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait: an event that came before the wait began still ends it, each
 // event ends one wait, and input ends it as well.
 #include "platform/key_wait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness itself: programs in a pseudo-terminal, read back through libvterm.
 #include "support/pty_terminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals that end the process: a save interrupted by any of them leaves the
 // old file and nothing beside it, in a run with neither standard stream a
 // terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display and the keyboard end to end: this test binary, started again
 // in a pseudo-terminal, plays a small program on them.
 #include "platform/terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tube file's values written back as the program writes them: the number
 // text of each value in record form, CR LF after every line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/child.h"
 
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a piece of a test in a forked child, for what changes the whole
 // process (limits, the user, the working directory).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program with its standard streams redirected: input from bytes,
 // output captured. For end-to-end tests without a terminal.
 #pragma once

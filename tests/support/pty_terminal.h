@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run in a pseudo-terminal whose screen is a libvterm instance, so
 // that tests can type keys and read back what a real terminal would show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many random cases a test draws: its own count, scaled by the factor in
 // KESTRIN_RANDOM_SCALE (small under emulation, large for a long differential
 // run), never below one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked example tube: what a user types, and the file it must give.
 #pragma once
 

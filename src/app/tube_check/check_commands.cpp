@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tube_check/check_commands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two looking tools on the command line: a summary of tube data files
 // with their warnings, and the plot of one as SVG.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slip in one typed grid voltage bends the slope of the segments on both
 // sides of its point; a slope that disagrees with both its neighbours is the
 // mark of such a slip, while a slope that grows steadily is a tube's

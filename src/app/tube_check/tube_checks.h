@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values that are well-formed but implausible as entered: what a typing slip
 // on the data-entry screens leaves behind. Warnings only; nothing is refused.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar is the one the program writes, widened only where a person
 // editing the file would widen it: any decimal form that line input itself
 // accepts is taken as a number, and a form other than the program's own is

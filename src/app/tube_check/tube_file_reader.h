@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a tube data file back: 18 CR LF lines, each with the fields the
 // program writes there. A file that is not well-formed is refused where the
 // fault is found; what is well-formed but not as the program writes it (a

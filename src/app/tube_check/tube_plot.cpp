@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawn as data sheets draw it: each segment is the straight line the
 // companion program will use, over its own plate-current range, so a typing
 // slip shows as a kink and a hand edit as ends that do not meet.

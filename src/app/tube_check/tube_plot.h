@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transfer characteristic of a tube data file as a self-contained SVG:
 // plate current against grid voltage at the low and the high plate voltage,
 // the adjusted grid currents below it, the warnings marked where they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tube_check/tube_summary.h"
 
 #include <algorithm>

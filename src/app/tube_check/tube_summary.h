@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a tube data file holds, for a person at a terminal: the tube's
 // figures with their units and the seven segments as an aligned table.
 #pragma once

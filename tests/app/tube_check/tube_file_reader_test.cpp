@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tube_check/tube_file_reader.h"
 
 #include <gtest/gtest.h>
