@@ -97,6 +97,7 @@ ScreenSnapshot snapshot(const VirtualTerminal& screen) {
     }
   s.cursor_row = screen.cursor_row();
   s.cursor_column = screen.cursor_column();
+  s.cursor_visible = screen.cursor_visible();
   return s;
 }
 
@@ -115,7 +116,10 @@ std::string screen_difference(const ScreenSnapshot& expected, const ScreenSnapsh
                describe(expected.at(r, c)) + ", shown " + describe(shown.at(r, c)) +
                "\n  expected row |" + row_text(expected, r) + "|\n  shown row    |" +
                row_text(shown, r) + "|";
-  if (expected.cursor_row != shown.cursor_row || expected.cursor_column != shown.cursor_column)
+  if (expected.cursor_visible != shown.cursor_visible)
+    return std::string("cursor: expected ") + (expected.cursor_visible ? "shown" : "hidden");
+  if (expected.cursor_visible &&
+      (expected.cursor_row != shown.cursor_row || expected.cursor_column != shown.cursor_column))
     return "cursor: expected " + std::to_string(expected.cursor_row) + "," +
            std::to_string(expected.cursor_column) + ", shown " + std::to_string(shown.cursor_row) +
            "," + std::to_string(shown.cursor_column);
@@ -126,7 +130,8 @@ void write_screens(std::ostream& out, const std::vector<std::string>& labels,
                    const std::vector<ScreenSnapshot>& screens) {
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const ScreenSnapshot& s = screens[i];
-    out << "screen " << labels[i] << " cursor " << s.cursor_row << ' ' << s.cursor_column << '\n';
+    out << "screen " << labels[i] << " cursor " << s.cursor_row << ' ' << s.cursor_column
+        << (s.cursor_visible ? "" : " hidden") << '\n';
     for (int r = 1; r <= s.rows; ++r) {
       if (i > 0 && same_row(screens[i - 1], s, r)) continue;
       out << "t " << r << " |" << row_text(s, r) << "|\n";
@@ -153,6 +158,8 @@ bool read_screens(const std::vector<std::string>& lines, std::size_t& at, int ro
       std::string label, word;
       words >> label >> word >> current.cursor_row >> current.cursor_column;
       if (!words || word != "cursor") return false;
+      std::string hidden;
+      current.cursor_visible = !(words >> hidden) || hidden != "hidden";
       labels.push_back(label);
       any = true;
     } else if (kind == "t" || kind == "a") {

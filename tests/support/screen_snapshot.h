@@ -23,6 +23,7 @@ struct ScreenSnapshot {
   int rows = 0, columns = 0;
   std::vector<ShownCell> cells;  // row by row
   int cursor_row = 0, cursor_column = 0;
+  bool cursor_visible = true;
   const ShownCell& at(int row, int column) const {  // 1-based
     return cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
   }
@@ -37,11 +38,13 @@ ScreenSnapshot snapshot(const VirtualTerminal& screen);
 // and background only, every other cell by glyph, foreground, background and
 // blink.
 bool same_shown(const ShownCell& expected, const ShownCell& shown);
-// The first difference under that rule (cursor included), or "" when none.
+// The first difference under that rule, or "" when none. The cursor is
+// compared by its visibility, and by its place while it is shown.
 std::string screen_difference(const ScreenSnapshot& expected, const ScreenSnapshot& shown);
 
 // A series of screens as text: the first in full, each later one as the rows
-// that changed. Lines: "screen <label> cursor <row> <column>", then for a
+// that changed. Lines: "screen <label> cursor <row> <column>"
+// (followed by " hidden" when it is), then for a
 // row "t <row> |<its cells' text>|" and "a <row> <count>:<fg>.<bg>[*] ...".
 void write_screens(std::ostream& out, const std::vector<std::string>& labels,
                    const std::vector<ScreenSnapshot>& screens);
