@@ -61,6 +61,7 @@ void waiting_cpu(benchmark::State& state, bool in_menu) {
     while (std::chrono::steady_clock::now() - start < 10s) t.pump(500ms);
     double used = cpu_seconds(t.pid()) - before;
     state.counters["cpu_percent_of_core"] = used / 10.0 * 100.0;
+    state.counters["clock_ticks"] = used * static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 }
 void BM_CpuWhileLineInputWaits(benchmark::State& state) {

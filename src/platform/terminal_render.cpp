@@ -207,6 +207,7 @@ void set_cursor_colour(TerminalView& view, int colour, const TerminalCapabilitie
 // Bringing the terminal's cells to the grid's
 
 constexpr int kCells = kDisplayRows * kDisplayColumns;
+constexpr int kWorthErasingBelow = 24;
 
 struct Painter {
   const DisplayGrid& grid;
@@ -488,9 +489,16 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   if (first < kCells) {
     Paint painted{view, {}, {}};
     if (!view.cells_known) painted.unknown.set();
-    Paint erased = p.erase_below ? painted : Paint{};
+    // Erasing below pays only where much changes (a clear, the first
+    // drawing); a typed character is not worth the trial.
+    int changes = 0;
+    for (int i = first; i < kCells && changes < kWorthErasingBelow; ++i)
+      if (!view.cells_known || needs_paint(p, painted, i / kDisplayColumns, i % kDisplayColumns))
+        ++changes;
+    bool try_erasing_below = p.erase_below && changes >= kWorthErasingBelow;
+    Paint erased = try_erasing_below ? painted : Paint{};
     paint_from(p, painted, first);
-    if (p.erase_below) {
+    if (try_erasing_below) {
       paint_after_erasing_below(p, erased, first);
       if (erased.out.size() < painted.out.size()) painted = std::move(erased);
     }
