@@ -227,6 +227,11 @@ struct Paint {
   std::string out;
 };
 
+std::size_t cell_index(int row, int column) {
+  return static_cast<std::size_t>(row) * std::size_t{kDisplayColumns} +
+         static_cast<std::size_t>(column);
+}
+
 // A blank shows nothing of its foreground or blink: two blanks on the same
 // background look the same.
 bool looks_same(const Painter& p, DisplayCell shown, DisplayCell wanted) {
@@ -235,7 +240,7 @@ bool looks_same(const Painter& p, DisplayCell shown, DisplayCell wanted) {
 }
 
 bool needs_paint(const Painter& p, const Paint& s, int row, int column) {
-  return s.unknown[static_cast<std::size_t>(row * kDisplayColumns + column)] ||
+  return s.unknown[cell_index(row, column)] ||
          !looks_same(p, s.view.cells[row][column], p.grid[row][column]);
 }
 
@@ -246,7 +251,7 @@ bool rewrite(const Painter& p, const Paint& s, int row, int from, int to, std::s
   const TerminalView& v = s.view;
   if (v.colours_sent < 0 || v.line_drawing || to - from > 6) return false;
   for (int c = from; c < to; ++c) {
-    if (s.unknown[static_cast<std::size_t>(row * kDisplayColumns + c)]) return false;
+    if (s.unknown[cell_index(row, c)]) return false;
     DisplayCell cell = v.cells[row][c];
     if (p.form.line_drawing[cell.code] || may_misplace_cursor(cell.code)) return false;
     bool same_colours = p.blank[cell.code]
@@ -317,7 +322,7 @@ void move_to(const Painter& p, Paint& s, int row, int column) {
 void mark_blank(Paint& s, int row, int from, int to) {
   for (int c = from; c < to; ++c) {
     s.view.cells[row][c] = {32, static_cast<std::uint8_t>(s.view.colours_sent)};
-    s.unknown.reset(static_cast<std::size_t>(row * kDisplayColumns + c));
+    s.unknown.reset(cell_index(row, c));
   }
 }
 
@@ -328,7 +333,7 @@ void paint_glyph(const Painter& p, Paint& s, int row, int column) {
   set_line_drawing(s.view, p.form.line_drawing[cell.code], p.form, s.out);
   s.out += p.form.bytes[cell.code];
   s.view.cells[row][column] = cell;
-  s.unknown.reset(static_cast<std::size_t>(row * kDisplayColumns + column));
+  s.unknown.reset(cell_index(row, column));
   // Autowrap is off: the last column holds the cursor, somewhere in it.
   s.view.at_column =
       column + 1 >= kDisplayColumns || may_misplace_cursor(cell.code) ? -1 : column + 1;
