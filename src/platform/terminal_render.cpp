@@ -227,6 +227,12 @@ struct Paint {
   std::string out;
 };
 
+// A row whose cells are the grid's byte for byte needs nothing: a quick test
+// before the cell by cell one.
+bool row_done(const Painter& p, const Paint& s, int row) {
+  return !s.unknown.any() && std::memcmp(s.view.cells[row], p.grid[row], sizeof p.grid[row]) == 0;
+}
+
 std::size_t cell_index(int row, int column) {
   return static_cast<std::size_t>(row) * std::size_t{kDisplayColumns} +
          static_cast<std::size_t>(column);
@@ -401,6 +407,7 @@ int paint_blanks(const Painter& p, Paint& s, int row, int column) {
 
 void paint_from(const Painter& p, Paint& s, int from) {
   for (int row = from / kDisplayColumns; row < kDisplayRows; ++row) {
+    if (row_done(p, s, row)) continue;
     int column = row == from / kDisplayColumns ? from % kDisplayColumns : 0;
     while (column < kDisplayColumns) {
       if (!needs_paint(p, s, row, column)) {
@@ -484,22 +491,20 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   for (int code = 0; code < 256; ++code)
     p.blank[static_cast<std::size_t>(code)] = !form.line_drawing[static_cast<std::size_t>(code)] &&
                                               form.bytes[static_cast<std::size_t>(code)] == " ";
-  int first = 0;
-  if (view.cells_known) {
-    while (first < kCells &&
-           looks_same(p, view.cells[first / kDisplayColumns][first % kDisplayColumns],
-                      grid[first / kDisplayColumns][first % kDisplayColumns]))
-      ++first;
+  Paint painted{view, {}, {}};
+  if (!view.cells_known) painted.unknown.set();
+  // Erasing below pays only where much changes (a clear, the first drawing);
+  // a typed character is not worth the trial.
+  int first = kCells, changes = 0;
+  for (int row = 0; row < kDisplayRows && changes < kWorthErasingBelow; ++row) {
+    if (row_done(p, painted, row)) continue;
+    for (int column = 0; column < kDisplayColumns; ++column)
+      if (needs_paint(p, painted, row, column)) {
+        first = std::min(first, row * kDisplayColumns + column);
+        ++changes;
+      }
   }
   if (first < kCells) {
-    Paint painted{view, {}, {}};
-    if (!view.cells_known) painted.unknown.set();
-    // Erasing below pays only where much changes (a clear, the first
-    // drawing); a typed character is not worth the trial.
-    int changes = 0;
-    for (int i = first; i < kCells && changes < kWorthErasingBelow; ++i)
-      if (!view.cells_known || needs_paint(p, painted, i / kDisplayColumns, i % kDisplayColumns))
-        ++changes;
     bool try_erasing_below = p.erase_below && changes >= kWorthErasingBelow;
     Paint erased = try_erasing_below ? painted : Paint{};
     paint_from(p, painted, first);
