@@ -87,6 +87,9 @@ std::size_t key_bytes(const Pass& pass, std::size_t key) {
 }
 
 void BM_BytesBesideNcurses(benchmark::State& state) {
+#ifndef KESTRIN_NCURSES_ENTRY
+  state.SkipWithError("built without ncursesw: no program to compare with");
+#else
   bool truecolor = state.range(0) != 0;
   std::vector<std::string> kestrin_env;
   if (truecolor) kestrin_env.push_back("COLORTERM=truecolor");
@@ -120,6 +123,7 @@ void BM_BytesBesideNcurses(benchmark::State& state) {
     state.counters["ncurses_screens_differing"] = theirs.screens_differing;
     state.counters["kestrin_screens_differing"] = ours.screens_differing;
   }
+#endif
 }
 BENCHMARK(BM_BytesBesideNcurses)
     ->ArgName("truecolor")
