@@ -270,9 +270,9 @@ bool rewrite(const Painter& p, const Paint& s, int row, int from, int to, std::s
 }
 
 // The shortest way from where the terminal's cursor is to (row, column):
-// an absolute move, or CR, line feeds (the output is raw: a line feed only
-// goes down, and never from the last row), backspaces, CUF, CUB, CHA, or the
-// characters passed over written again.
+// an absolute move, or CR, line feeds (never from the grid's last row, so
+// nothing scrolls), backspaces, CUF, CUB, CHA, or the characters passed over
+// written again.
 std::string movement(const Painter& p, const Paint& s, int row, int column) {
   const TerminalView& v = s.view;
   std::string best = "\x1b[";
@@ -299,8 +299,10 @@ std::string movement(const Painter& p, const Paint& s, int row, int column) {
       consider(step);
     }
   };
+  // Down a row, the column is set anew: a terminal in newline mode would
+  // take the line feed as CR LF.
   auto on_row = [&](const std::string& prefix) {
-    if (v.at_column >= 0) along_row(v.at_column, prefix);
+    if (v.at_column >= 0 && prefix.empty()) along_row(v.at_column, prefix);
     along_row(0, "\r" + prefix);
     std::string cha = prefix;
     csi(cha, column + 1, 'G');
