@@ -470,6 +470,9 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   }
   if (!view.cells_known) {
     out += "\x1b[?7l";  // no autowrap: the last column never scrolls the screen
+    // The whole screen as the scrolling region: a region left by whatever ran
+    // before would make a line feed between rows scroll.
+    out += "\x1b[r";
     view.colours_sent = -1;
     view.at_row = view.at_column = -1;
     // A set left on by whatever ran before would garble the text.

@@ -504,5 +504,22 @@ TEST(Render, ShortestMovesBetweenChanges) {
   EXPECT_EQ(r.screen.cursor_row(), 5);
   EXPECT_EQ(r.screen.cursor_column(), 15);
 }
+
+// Moves go down by line feeds; a scrolling region left by whatever ran before
+// must not turn one of them into a scroll.
+TEST(Render, LineFeedsNeverScrollARegionLeftBehind) {
+  Renderer r;
+  r.screen.input("\x1b[5;10r");
+  for (int row = 0; row < 25; ++row) r.grid[row][0] = {static_cast<std::uint8_t>('A' + row), 7};
+  r.present();
+  for (int row = 7; row < 13; ++row) r.grid[row][1] = {'x', 7};
+  std::string out = r.present();
+  EXPECT_NE(out.find('\n'), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(r.screen.scrolled_lines(), 0);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(r.screen.row_text(row),
+              std::string(1, static_cast<char>('A' + row - 1)) + (row >= 8 && row <= 13 ? "x" : ""))
+        << row;
+}
 }  // namespace
 }  // namespace kestrin::platform
