@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -62,6 +63,7 @@ void waiting_cpu(benchmark::State& state, bool in_menu) {
     while (std::chrono::steady_clock::now() - start < 10s) t.pump(500ms);
     double used = cpu_seconds(t.pid()) - before;
     state.counters["cpu_percent_of_core"] = used / 10.0 * 100.0;
+    state.counters["clock_ticks"] = used * static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 }
 void BM_CpuWhileLineInputWaits(benchmark::State& state) {
@@ -166,6 +168,39 @@ void BM_EchoLatencyRawEcho(benchmark::State& state) {
   options.argv = {"/bin/sh", "-c", "stty raw -echo; echo ready; exec cat"};
   latency(state, options, "ready");
 }
+// Both side by side, a sample of each in turn, so that the load of the
+// machine falls on both alike: the medians and their ratio.
+void BM_EchoLatencyBesideRawEcho(benchmark::State& state) {
+  kestrin::testing::TempDir dir;
+  PtyTerminal ours(kestrin_options(dir.path()));
+  PtyOptions raw;
+  raw.argv = {"/bin/sh", "-c", "stty raw -echo; echo ready; exec cat"};
+  PtyTerminal theirs(raw);
+  ours.wait_for_text("Enter Abbreviated");
+  theirs.wait_for_text("ready");
+  ours.pump(100ms);
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    const char* keys[] = {"a", "b", "c"};
+    const char* key = keys[a.size() % 3];
+    std::vector<double> one = kestrin::testing::measure_echo_latency(ours, key, key, 1);
+    std::vector<double> other = kestrin::testing::measure_echo_latency(theirs, key, key, 1);
+    if (one.empty() || other.empty()) {
+      state.SkipWithError("no echo");
+      return;
+    }
+    a.push_back(one[0]);
+    b.push_back(other[0]);
+    state.SetIterationTime(one[0] / 1e6);
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  state.counters["kestrin_median_us"] = a[a.size() / 2];
+  state.counters["raw_echo_median_us"] = b[b.size() / 2];
+  state.counters["ratio"] = a[a.size() / 2] / b[b.size() / 2];
+}
+BENCHMARK(BM_EchoLatencyBesideRawEcho)->UseManualTime()->Iterations(200);  // a line holds 255
+
 BENCHMARK(BM_EchoLatencyKestrin)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EchoLatencyRawEcho)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 

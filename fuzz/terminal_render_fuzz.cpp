@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The renderer on any grids: no grid byte reaches the terminal as a control
-// code, and a second present of the same grid sends nothing; in the UTF-8
-// and the 7-bit forms, on terminals smaller and larger than the grid.
+// code (CR, line feed and backspace come only as moves), and a second present
+// of the same grid sends nothing; in the UTF-8 and the 7-bit forms, on
+// terminals smaller and larger than the grid, with and without erasing.
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RenderTarget target{data[0] % 130 + 1, data[1] % 130 + 1,
                       data[2] & 1 ? ColourMode::truecolor : ColourMode::ansi16};
   if (data[2] & 4) target.glyphs = &seven_bit.glyphs;
+  static const TerminalCapabilities xterm = read_terminal_capabilities("xterm-256color", false);
+  if (data[2] & 16) target.terminal = &xterm;
   CursorStyle style = static_cast<CursorStyle>(data[3] % 3);
   bool cleared = (data[2] & 8) != 0;
   data += 4;
@@ -41,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     render(view, *grid, 3, 81, style, false, target, out);
     for (char c : out)
-      if (static_cast<unsigned char>(c) < 32 && c != 0x1b) std::abort();
+      if (static_cast<unsigned char>(c) < 32 && c != 0x1b && c != '\r' && c != '\n' && c != '\b')
+        std::abort();
     out.clear();
     render(view, *grid, 3, 81, style, false, target, out);
     if (!out.empty()) std::abort();

@@ -427,7 +427,12 @@ std::optional<KeyPress> read_key(bool wait) {
 }
 
 bool key_waiting() {
-  if (!held_key) held_key = read_key(false);
+  // Only a look at the keyboard: a present here would show the grid between
+  // the keys of a burst, with the cursor hidden while the line takes them.
+  if (!held_key) {
+    std::optional<platform::PcKey> key = platform::keyboard_read(false);
+    if (key) held_key = key_from_pc(key->character, key->scan);
+  }
   return held_key.has_value();
 }
 

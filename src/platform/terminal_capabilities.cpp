@@ -59,6 +59,21 @@ bool split_string_template(const std::string& templ, std::string& start, std::st
   return true;
 }
 
+// Splits the expansion of a template with one number parameter around that
+// number, written in decimal; false when it does not appear exactly once.
+bool split_number_template(const std::string& templ, std::string& start, std::string& end) {
+  constexpr int kMarker = 7193;
+  if (templ.empty()) return false;
+  const char* expanded = tiparm(templ.c_str(), kMarker);
+  if (expanded == nullptr) return false;
+  std::string text = expanded;
+  std::size_t at = text.find("7193");
+  if (at == std::string::npos || text.find("7193", at + 1) != std::string::npos) return false;
+  start = text.substr(0, at);
+  end = text.substr(at + 4);
+  return true;
+}
+
 // Families that take the OSC 12 / OSC 112 pair for the cursor colour even
 // when the entry has no Cs/Cr: xterm, VTE and tmux (which hands it on to the
 // terminal outside). st and urxvt set the colour but ignore OSC 112, so the
@@ -163,6 +178,13 @@ TerminalCapabilities read_terminal_capabilities(const char* term, bool inside_tm
   read_cursor_colour(c);
   c.back_colour_erase = flag_capability("bce");
   c.erase_characters = string_capability("ech");
+  if (!split_number_template(c.erase_characters, c.erase_characters_start,
+                             c.erase_characters_end)) {
+    c.erase_characters_start.clear();
+    c.erase_characters_end.clear();
+  }
+  c.erase_line = string_capability("el");
+  c.erase_below = string_capability("ed");
   c.cursor_addressing = !string_capability("cup").empty();
   c.line_drawing_pairs = string_capability("acsc");
   c.line_drawing_on = string_capability("smacs");

@@ -57,7 +57,12 @@ struct TerminalCapabilities {
 
   bool back_colour_erase = false;  // bce: erasing fills with the current background
   std::string erase_characters;    // ech, a terminfo template taking the count
-  bool cursor_addressing = true;   // cup; without it the terminal is a line printer (dumb)
+  // ech expanded around its count: start + the count in decimal + end. Both
+  // empty when ech is missing or not of that plain form.
+  std::string erase_characters_start, erase_characters_end;
+  std::string erase_line;         // el: to the end of the line
+  std::string erase_below;        // ed: to the end of the screen
+  bool cursor_addressing = true;  // cup; without it the terminal is a line printer (dumb)
 
   // The line-drawing set: acsc pairs (VT100 character, character to send) and
   // the strings that switch to it and back.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 
 namespace kestrin::platform {
@@ -27,28 +28,20 @@ void append_number(std::string& out, int n) {
   out += std::to_string(n);
 }
 
-void move_to(TerminalView& view, int row, int column, std::string& out) {
-  if (view.at_row == row && view.at_column == column) return;
-  if (view.at_row == row && view.at_column >= 0 && column > view.at_column) {
-    out += "\x1b[";
-    if (column - view.at_column > 1) append_number(out, column - view.at_column);
-    out += 'C';
-  } else {
-    out += "\x1b[";
-    append_number(out, row + 1);
-    if (column > 0) {
-      out += ';';
-      append_number(out, column + 1);
-    }
-    out += 'H';
-  }
-  view.at_row = row;
-  view.at_column = column;
+int background_of(int attribute) {
+  return (attribute >> 4) & 7;
+}
+
+// ESC [ n final, n left out where it is 1 (the default of these sequences).
+void csi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final;
 }
 
 void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, std::string& out) {
   if (view.colours_sent == attribute) return;
-  int foreground = attribute & 15, background = (attribute >> 4) & 7;
+  int foreground = attribute & 15, background = background_of(attribute);
   bool blink = (attribute & 128) != 0;
   out += "\x1b[";
   bool first = true;
@@ -65,7 +58,7 @@ void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, st
     separate();
     append_colour(out, foreground, false, mode);
   }
-  if (old < 0 || ((old >> 4) & 7) != background) {
+  if (old < 0 || background_of(old) != background) {
     separate();
     append_colour(out, background, true, mode);
   }
@@ -78,6 +71,31 @@ void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, st
   }
   out += 'm';
   view.colours_sent = attribute;
+}
+
+// A blank shows only its background: the foreground and blink in force stay.
+void set_background(TerminalView& view, std::uint8_t attribute, ColourMode mode, std::string& out) {
+  int old = view.colours_sent;
+  if (old >= 0 && background_of(old) == background_of(attribute)) return;
+  if (old < 0) return set_colours(view, attribute, mode, out);
+  out += "\x1b[";
+  append_colour(out, background_of(attribute), true, mode);
+  out += 'm';
+  view.colours_sent = (old & 0x8F) | (attribute & 0x70);
+}
+
+// Beyond the grid (the notice, the cells outside it): an absolute move.
+void jump_to(TerminalView& view, int row, int column, std::string& out) {
+  if (view.at_row == row && view.at_column == column) return;
+  out += "\x1b[";
+  append_number(out, row + 1);
+  if (column > 0) {
+    out += ';';
+    append_number(out, column + 1);
+  }
+  out += 'H';
+  view.at_row = row;
+  view.at_column = column;
 }
 
 void set_cursor_visible(TerminalView& view, bool visible, std::string& out) {
@@ -145,7 +163,7 @@ void show_notice(TerminalView& view, RenderTarget target, std::string& out) {
       line.resize(static_cast<std::size_t>(target.columns));
     int left = (target.columns - static_cast<int>(line.size())) / 2;
     view.at_row = view.at_column = -1;
-    move_to(view, top + i, left, out);
+    jump_to(view, top + i, left, out);
     out += line;
   }
   view.at_row = view.at_column = -1;
@@ -159,12 +177,12 @@ void blank_outside(TerminalView& view, RenderTarget target, std::string& out) {
   default_colours(view, out);
   if (target.columns > kDisplayColumns) {
     for (int r = 0; r < kDisplayRows; ++r) {
-      move_to(view, r, kDisplayColumns, out);
+      jump_to(view, r, kDisplayColumns, out);
       out += "\x1b[K";
     }
   }
   if (target.rows > kDisplayRows) {
-    move_to(view, kDisplayRows, 0, out);
+    jump_to(view, kDisplayRows, 0, out);
     out += "\x1b[J";
   }
 }
@@ -184,6 +202,244 @@ void set_cursor_colour(TerminalView& view, int colour, const TerminalCapabilitie
   }
   out += terminal.cursor_colour_end;
   view.cursor_colour_sent = colour;
+}
+
+// ---------------------------------------------------------------------------
+// Bringing the terminal's cells to the grid's
+
+constexpr int kCells = kDisplayRows * kDisplayColumns;
+constexpr int kWorthErasingBelow = 24;
+
+struct Painter {
+  const DisplayGrid& grid;
+  const GlyphForm& form;
+  ColourMode mode;
+  const TerminalCapabilities& terminal;
+  bool erase_characters;   // ECH fills with the background in force (bce)
+  bool erase_line;         // EL too: the terminal is exactly as wide as the grid
+  bool erase_below;        // ED too: the terminal is exactly the grid's size
+  std::bitset<256> blank;  // codes shown as a blank
+};
+
+// What the terminal shows while it is being painted, and the bytes so far.
+struct Paint {
+  TerminalView view;
+  std::bitset<kCells> unknown;  // cells the terminal may show otherwise than view.cells says
+  std::string out;
+};
+
+// A row whose cells are the grid's byte for byte needs nothing: a quick test
+// before the cell by cell one.
+bool row_done(const Painter& p, const Paint& s, int row) {
+  return !s.unknown.any() && std::memcmp(s.view.cells[row], p.grid[row], sizeof p.grid[row]) == 0;
+}
+
+std::size_t cell_index(int row, int column) {
+  return static_cast<std::size_t>(row) * std::size_t{kDisplayColumns} +
+         static_cast<std::size_t>(column);
+}
+
+// A blank shows nothing of its foreground or blink: two blanks on the same
+// background look the same.
+bool looks_same(const Painter& p, DisplayCell shown, DisplayCell wanted) {
+  return shown == wanted || (p.blank[shown.code] && p.blank[wanted.code] &&
+                             background_of(shown.attribute) == background_of(wanted.attribute));
+}
+
+bool needs_paint(const Painter& p, const Paint& s, int row, int column) {
+  return s.unknown[cell_index(row, column)] ||
+         !looks_same(p, s.view.cells[row][column], p.grid[row][column]);
+}
+
+// The bytes that write cells [from, to) of the row again as the terminal
+// shows them, in the colours in force: a move that costs their bytes. False
+// when one of them cannot be written so, or when it would not be short.
+bool rewrite(const Painter& p, const Paint& s, int row, int from, int to, std::string& bytes) {
+  const TerminalView& v = s.view;
+  if (v.colours_sent < 0 || v.line_drawing || to - from > 6) return false;
+  for (int c = from; c < to; ++c) {
+    if (s.unknown[cell_index(row, c)]) return false;
+    DisplayCell cell = v.cells[row][c];
+    if (p.form.line_drawing[cell.code] || may_misplace_cursor(cell.code)) return false;
+    bool same_colours = p.blank[cell.code]
+                            ? background_of(cell.attribute) == background_of(v.colours_sent)
+                            : cell.attribute == v.colours_sent;
+    if (!same_colours) return false;
+    bytes += p.form.bytes[cell.code];
+  }
+  return true;
+}
+
+// The shortest way from where the terminal's cursor is to (row, column):
+// an absolute move, or CR, line feeds (never from the grid's last row, so
+// nothing scrolls), backspaces, CUF, CUB, CHA, or the characters passed over
+// written again.
+std::string movement(const Painter& p, const Paint& s, int row, int column) {
+  const TerminalView& v = s.view;
+  std::string best = "\x1b[";
+  if (row > 0 || column > 0) append_number(best, row + 1);
+  if (column > 0) {
+    best += ';';
+    append_number(best, column + 1);
+  }
+  best += 'H';
+  auto consider = [&](const std::string& candidate) {
+    if (candidate.size() < best.size()) best = candidate;
+  };
+  auto along_row = [&](int from, const std::string& prefix) {
+    if (from == column) return consider(prefix);
+    std::string step = prefix;
+    if (column > from) {
+      csi(step, column - from, 'C');
+      consider(step);
+      std::string written = prefix;
+      if (rewrite(p, s, row, from, column, written)) consider(written);
+    } else {
+      consider(prefix + std::string(static_cast<std::size_t>(from - column), '\b'));
+      csi(step, from - column, 'D');
+      consider(step);
+    }
+  };
+  // Down a row, the column is set anew: a terminal in newline mode would
+  // take the line feed as CR LF.
+  auto on_row = [&](const std::string& prefix) {
+    if (v.at_column >= 0 && prefix.empty()) along_row(v.at_column, prefix);
+    along_row(0, "\r" + prefix);
+    std::string cha = prefix;
+    csi(cha, column + 1, 'G');
+    consider(cha);
+  };
+  if (v.at_row == row) {
+    on_row("");
+  } else if (v.at_row >= 0 && row > v.at_row && row - v.at_row <= 4) {
+    on_row(std::string(static_cast<std::size_t>(row - v.at_row), '\n'));
+  }
+  return best;
+}
+
+void move_to(const Painter& p, Paint& s, int row, int column) {
+  TerminalView& v = s.view;
+  if (v.at_row == row && v.at_column == column) return;
+  // Moving along its own row the cursor goes as typing takes it; only a jump
+  // to another row would show it wandering, so only then is it hidden.
+  if (v.at_row != row) set_cursor_visible(v, false, s.out);
+  s.out += movement(p, s, row, column);
+  v.at_row = row;
+  v.at_column = column;
+}
+
+void mark_blank(Paint& s, int row, int from, int to) {
+  for (int c = from; c < to; ++c) {
+    s.view.cells[row][c] = {32, static_cast<std::uint8_t>(s.view.colours_sent)};
+    s.unknown.reset(cell_index(row, c));
+  }
+}
+
+void paint_glyph(const Painter& p, Paint& s, int row, int column) {
+  DisplayCell cell = p.grid[row][column];
+  move_to(p, s, row, column);
+  set_colours(s.view, cell.attribute, p.mode, s.out);
+  set_line_drawing(s.view, p.form.line_drawing[cell.code], p.form, s.out);
+  s.out += p.form.bytes[cell.code];
+  s.view.cells[row][column] = cell;
+  s.unknown.reset(cell_index(row, column));
+  // Autowrap is off: the last column holds the cursor, somewhere in it.
+  s.view.at_column =
+      column + 1 >= kDisplayColumns || may_misplace_cursor(cell.code) ? -1 : column + 1;
+}
+
+// Blanks from `column` on, as far as the grid's blanks on the same background
+// go and some cell among them needs it: erased (ECH, or EL to the end of the
+// row) or written as blanks, whichever is shorter. Returns the column after.
+int paint_blanks(const Painter& p, Paint& s, int row, int column) {
+  const DisplayCell first = p.grid[row][column];
+  int end = column;
+  while (end < kDisplayColumns && p.blank[p.grid[row][end].code] &&
+         background_of(p.grid[row][end].attribute) == background_of(first.attribute))
+    ++end;
+  int last = column;
+  for (int c = column; c < end; ++c)
+    if (needs_paint(p, s, row, c)) last = c;
+  int next = -1;  // the next cell of the row to paint after these
+  for (int c = end; c < kDisplayColumns && next < 0; ++c)
+    if (needs_paint(p, s, row, c)) next = c;
+  int count = last - column + 1;
+
+  // Erasing leaves the cursor where it is; blanks take it along.
+  auto step_length = [](int n) {
+    std::string step;
+    csi(step, n, 'C');
+    return step.size();
+  };
+  std::size_t after_blanks =
+      next < 0 || next == column + count ? 0 : step_length(next - column - count);
+  std::size_t after_erase = next < 0 ? 0 : step_length(next - column);
+  enum { blanks, characters, line } way = blanks;
+  std::size_t cost = static_cast<std::size_t>(count) + after_blanks;
+  std::string ech;
+  if (p.erase_characters) {
+    ech =
+        p.terminal.erase_characters_start + std::to_string(count) + p.terminal.erase_characters_end;
+    if (ech.size() + after_erase < cost) {
+      way = characters;
+      cost = ech.size() + after_erase;
+    }
+  }
+  if (p.erase_line && end == kDisplayColumns && p.terminal.erase_line.size() < cost) way = line;
+
+  move_to(p, s, row, column);
+  set_background(s.view, first.attribute, p.mode, s.out);
+  switch (way) {
+    case blanks:
+      // A blank is a blank in the line-drawing set too.
+      s.out.append(static_cast<std::size_t>(count), ' ');
+      mark_blank(s, row, column, column + count);
+      s.view.at_column = column + count >= kDisplayColumns ? -1 : column + count;
+      break;
+    case characters:
+      s.out += ech;
+      mark_blank(s, row, column, column + count);
+      break;
+    case line:
+      s.out += p.terminal.erase_line;
+      mark_blank(s, row, column, kDisplayColumns);
+      break;
+  }
+  return way == line ? kDisplayColumns : column + count;
+}
+
+void paint_from(const Painter& p, Paint& s, int from) {
+  for (int row = from / kDisplayColumns; row < kDisplayRows; ++row) {
+    if (row_done(p, s, row)) continue;
+    int column = row == from / kDisplayColumns ? from % kDisplayColumns : 0;
+    while (column < kDisplayColumns) {
+      if (!needs_paint(p, s, row, column)) {
+        ++column;
+      } else if (p.blank[p.grid[row][column].code]) {
+        column = paint_blanks(p, s, row, column);
+      } else {
+        paint_glyph(p, s, row, column);
+        ++column;
+      }
+    }
+  }
+}
+
+// Everything from `from` on erased at once (ED) in the background most of
+// those blanks have; what is not blank is then painted on it.
+void paint_after_erasing_below(const Painter& p, Paint& s, int from) {
+  int counts[8] = {};
+  for (int i = from; i < kCells; ++i) {
+    DisplayCell cell = p.grid[i / kDisplayColumns][i % kDisplayColumns];
+    if (p.blank[cell.code]) ++counts[background_of(cell.attribute)];
+  }
+  int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
+  move_to(p, s, from / kDisplayColumns, from % kDisplayColumns);
+  set_background(s.view, static_cast<std::uint8_t>(background << 4 | 7), p.mode, s.out);
+  s.out += p.terminal.erase_below;
+  for (int i = from; i < kCells; ++i)
+    mark_blank(s, i / kDisplayColumns, i % kDisplayColumns, i % kDisplayColumns + 1);
+  paint_from(p, s, from);
 }
 
 }  // namespace
@@ -215,6 +471,9 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
   }
   if (!view.cells_known) {
     out += "\x1b[?7l";  // no autowrap: the last column never scrolls the screen
+    // The whole screen as the scrolling region: a region left by whatever ran
+    // before would make a line feed between rows scroll.
+    out += "\x1b[r";
     view.colours_sent = -1;
     view.at_row = view.at_column = -1;
     // A set left on by whatever ran before would garble the text.
@@ -225,23 +484,42 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
     blank_outside(view, target, out);
     view.clear_outside = false;
   }
-  for (int r = 0; r < kDisplayRows; ++r) {
-    if (view.cells_known && std::memcmp(view.cells[r], grid[r], sizeof grid[r]) == 0) continue;
-    for (int c = 0; c < kDisplayColumns; ++c) {
-      DisplayCell cell = grid[r][c];
-      if (view.cells_known && view.cells[r][c] == cell) continue;
-      // Writing at the cursor moves it along as typing does; only a jump
-      // elsewhere would show it wandering, so only then is it hidden.
-      if (view.at_row != r || view.at_column != c) set_cursor_visible(view, false, out);
-      move_to(view, r, c, out);
-      set_colours(view, cell.attribute, target.colours, out);
-      set_line_drawing(view, form.line_drawing[cell.code], form, out);
-      out += form.bytes[cell.code];
-      view.cells[r][c] = cell;
-      view.at_column = c + 1;
-      if (c + 1 >= kDisplayColumns || may_misplace_cursor(cell.code))
-        view.at_row = view.at_column = -1;
+  Painter p{grid,
+            form,
+            target.colours,
+            terminal,
+            terminal.back_colour_erase && !terminal.erase_characters_start.empty(),
+            terminal.back_colour_erase && !terminal.erase_line.empty() &&
+                target.columns == kDisplayColumns,
+            terminal.back_colour_erase && !terminal.erase_below.empty() &&
+                target.columns == kDisplayColumns && target.rows == kDisplayRows,
+            {}};
+  for (int code = 0; code < 256; ++code)
+    p.blank[static_cast<std::size_t>(code)] = !form.line_drawing[static_cast<std::size_t>(code)] &&
+                                              form.bytes[static_cast<std::size_t>(code)] == " ";
+  Paint painted{view, {}, {}};
+  if (!view.cells_known) painted.unknown.set();
+  // Erasing below pays only where much changes (a clear, the first drawing);
+  // a typed character is not worth the trial.
+  int first = kCells, changes = 0;
+  for (int row = 0; row < kDisplayRows && changes < kWorthErasingBelow; ++row) {
+    if (row_done(p, painted, row)) continue;
+    for (int column = 0; column < kDisplayColumns; ++column)
+      if (needs_paint(p, painted, row, column)) {
+        first = std::min(first, row * kDisplayColumns + column);
+        ++changes;
+      }
+  }
+  if (first < kCells) {
+    bool try_erasing_below = p.erase_below && changes >= kWorthErasingBelow;
+    Paint erased = try_erasing_below ? painted : Paint{};
+    paint_from(p, painted, first);
+    if (try_erasing_below) {
+      paint_after_erasing_below(p, erased, first);
+      if (erased.out.size() < painted.out.size()) painted = std::move(erased);
     }
+    view = painted.view;
+    out += painted.out;
   }
   // The line-drawing set is never left on: whatever the terminal shows next (the shell after a
   // sudden end included) is ordinary text.
@@ -262,7 +540,10 @@ void render(TerminalView& view, const DisplayGrid& grid, RenderCursor cursor, bo
     view.shape_sent = cursor.style;
   }
   set_cursor_colour(view, cursor.colour, terminal, out);
-  move_to(view, cursor.row - 1, column - 1, out);
+  Paint placed{view, {}, {}};
+  move_to(p, placed, cursor.row - 1, column - 1);
+  view = placed.view;
+  out += placed.out;
   set_cursor_visible(view, true, out);
 }
 

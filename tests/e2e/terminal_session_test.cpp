@@ -48,14 +48,18 @@ class Session : public ::testing::Test {
   }
   const VirtualTerminal& screen() { return t->screen(); }
 
-  // The text at (row, column) in the given colours, cell by cell.
+  // The text at (row, column) in the given colours, cell by cell. A blank
+  // shows nothing of its foreground (an erased cell keeps whatever foreground
+  // the terminal had in force): blanks are compared by glyph and background.
   void expect_text(int row, int column, const std::string& text, Rgb fg, Rgb bg) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const int at = column + static_cast<int>(i);
       ScreenCell cell = screen().cell(row, at);
       EXPECT_EQ(cell.code, static_cast<unsigned char>(text[i]))
           << "row " << row << " column " << at << " of \"" << text << "\"";
-      EXPECT_TRUE(same(cell.foreground, fg)) << "foreground at " << row << "," << at;
+      if (text[i] != ' ') {
+        EXPECT_TRUE(same(cell.foreground, fg)) << "foreground at " << row << "," << at;
+      }
       EXPECT_TRUE(same(cell.background, bg)) << "background at " << row << "," << at;
     }
   }

@@ -96,6 +96,10 @@ TEST(TerminalCapabilities, OtherDetailsOfTheEntries) {
   TerminalCapabilities xterm = read_terminal_capabilities("xterm-256color", false);
   EXPECT_EQ(xterm.keypad_off, "\x1b[?1l\x1b>");
   EXPECT_EQ(xterm.erase_characters, "\x1b[%p1%dX");
+  EXPECT_EQ(xterm.erase_characters_start, "\x1b[");
+  EXPECT_EQ(xterm.erase_characters_end, "X");
+  EXPECT_EQ(xterm.erase_line, "\x1b[K");
+  EXPECT_EQ(xterm.erase_below, "\x1b[J");
   EXPECT_EQ(xterm.line_drawing_off, "\x1b(B");
   EXPECT_EQ(key(xterm, "kf12"), "\x1b[24~");
   EXPECT_EQ(key(xterm, "kNXT5"), "\x1b[6;5~");
@@ -104,6 +108,7 @@ TEST(TerminalCapabilities, OtherDetailsOfTheEntries) {
   EXPECT_EQ(rxvt.keypad_off, "\x1b>");
   TerminalCapabilities screen = read_terminal_capabilities("screen", false);
   EXPECT_EQ(screen.erase_characters, "");
+  EXPECT_EQ(screen.erase_characters_start, "");
   EXPECT_EQ(screen.line_drawing_off, "\x0f");
 }
 

@@ -72,10 +72,11 @@ TEST(Render, GlyphsAreCodePage437AndNeverControlBytes) {
   for (int code = 0; code < 256; ++code)
     r.grid[code / 80][code % 80] = {static_cast<std::uint8_t>(code), 7};
   std::string out = r.present();
-  // Every byte below 32 is an Esc starting a sequence; the grid sends none.
+  // Every byte below 32 is an Esc starting a sequence or a move (CR, line
+  // feed, backspace); the grid sends none.
   for (char byte : out) {
     const unsigned char c = static_cast<unsigned char>(byte);
-    EXPECT_TRUE(c >= 32 || c == 0x1b) << int{c};
+    EXPECT_TRUE(c >= 32 || c == 0x1b || c == '\r' || c == '\n' || c == '\b') << int{c};
   }
   struct Glyph {
     int code;
@@ -404,5 +405,122 @@ TEST(Render, Utf8FormIsTodaysBytes) {
             today.present(3, 3, CursorStyle::underline));
 }
 
+// Blanks are erased where the terminal fills erased cells with the
+// background in force (bce): ECH inside the grid, EL only where the terminal
+// is exactly 80 columns wide, ED only where it is exactly 80x25, since either
+// would blank what lies beside or below the grid. Without bce (GNU screen)
+// the blanks are written.
+TEST(Render, BlanksAreErasedOnlyWhereThatKeepsToTheGrid) {
+  TerminalCapabilities xterm = read_terminal_capabilities("xterm-256color", false);
+  TerminalCapabilities screen = read_terminal_capabilities("screen", false);
+  struct Case {
+    const char* what;
+    const TerminalCapabilities* terminal;
+    int rows, columns;
+    bool ech, el, ed;
+  } cases[] = {
+      {"xterm 80x25", &xterm, 25, 80, true, true, true},
+      {"xterm 80x30", &xterm, 30, 80, true, true, false},
+      {"xterm 100x25", &xterm, 25, 100, true, false, false},
+      {"screen 80x25", &screen, 25, 80, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualTerminal shown(c.rows, c.columns);
+    std::string junk;
+    for (int row = 1; row <= c.rows; ++row)
+      junk += "\x1b[" + std::to_string(row) + ";1H" +
+              std::string(static_cast<std::size_t>(c.columns), 'j');
+    shown.input(junk);
+    DisplayGrid grid;
+    for (auto& row : grid)
+      for (DisplayCell& cell : row) cell = {' ', 0x17};
+    std::string text = "Enter Type of Cooling";
+    for (std::size_t i = 0; i < text.size(); ++i)
+      grid[10][14 + i] = {static_cast<std::uint8_t>(text[i]), 0x1F};
+    TerminalView view;
+    RenderTarget target{c.rows, c.columns, ColourMode::ansi16, nullptr, c.terminal};
+    std::string first, cleared;
+    render(view, grid, 1, 1, CursorStyle::hidden, false, target, first);
+    shown.input(first);
+    for (auto& row : grid)
+      for (DisplayCell& cell : row) cell = {' ', 0x44};  // cleared in red
+    render(view, grid, 1, 1, CursorStyle::hidden, false, target, cleared);
+    shown.input(cleared);
+    std::string all = first + cleared;
+    // Each where allowed and shorter: ED takes the whole clear where it may.
+    bool ech = all.find('X') != std::string::npos, el = all.find("\x1b[K") != std::string::npos;
+    EXPECT_EQ(all.find("\x1b[J") != std::string::npos, c.ed);
+    EXPECT_TRUE(c.ech || !ech) << "no ECH without bce";
+    EXPECT_TRUE(c.el || !el) << "no EL beside the grid";
+    EXPECT_TRUE(!c.el || c.ed || el) << "EL for whole blank rows";
+    EXPECT_TRUE(!c.ech || c.el || ech) << "ECH for blank rows";
+    if (!c.ech) {
+      EXPECT_GE(count(first, " "), 1979u) << "every blank written";
+    } else {
+      EXPECT_LT(first.size(), 400u);
+      EXPECT_LT(cleared.size(), 250u);
+    }
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        testing::ScreenCell cell = shown.cell(row, column);
+        ASSERT_EQ(cell.text, " ") << row << "," << column;
+        ASSERT_EQ(cell.background.index, 1) << row << "," << column;  // PC red is ANSI 1
+      }
+    if (c.columns > 80) {
+      EXPECT_EQ(shown.cell(1, 81).text, "j") << "beside the grid stays";
+    }
+    if (c.rows > 25) {
+      EXPECT_EQ(shown.cell(26, 1).text, "j") << "below the grid stays";
+    }
+  }
+}
+
+// Between the cells that change the cursor takes the shortest way, and a
+// typed character at the end of the line in the colour in force is one byte.
+TEST(Render, ShortestMovesBetweenChanges) {
+  Renderer r;
+  r.fill(' ', 0x17);
+  for (int c = 0; c < 10; ++c) r.grid[4][c] = {'a', 0x17};
+  r.present(5, 11, CursorStyle::underline);
+  r.grid[4][10] = {'b', 0x17};
+  EXPECT_EQ(r.present(5, 12, CursorStyle::underline), "b");
+  r.grid[4][11] = {'c', 0x1F};
+  EXPECT_EQ(r.present(5, 13, CursorStyle::underline), "\x1b[38;2;255;255;255mc")
+      << "only the foreground changed";
+  r.grid[4][12] = {'d', 0x1F};
+  EXPECT_EQ(r.present(5, 14, CursorStyle::underline), "d");
+  r.grid[4][13] = {'e', 0x1F};
+  r.grid[4][12] = {' ', 0x17};  // the last but one typed over by a blank: back one, not a jump
+  std::string out = r.present(5, 15, CursorStyle::underline);
+  EXPECT_EQ(out.find("\x1b[?25l"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_LE(out.size(), 4u) << ::testing::PrintToString(out);
+  r.grid[6][0] = {'x', 0x1F};
+  out = r.present(5, 15, CursorStyle::underline);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << "another row: hidden while it goes";
+  EXPECT_NE(out.find("\r\n\nx"), std::string::npos) << ::testing::PrintToString(out);
+  for (int column = 1; column <= 14; ++column)
+    EXPECT_EQ(r.screen.cell(5, column).text, std::string(1, "aaaaaaaaaabc e"[column - 1]));
+  EXPECT_EQ(r.screen.cell(7, 1).text, "x");
+  EXPECT_EQ(r.screen.cursor_row(), 5);
+  EXPECT_EQ(r.screen.cursor_column(), 15);
+}
+
+// Moves go down by line feeds; a scrolling region left by whatever ran before
+// must not turn one of them into a scroll.
+TEST(Render, LineFeedsNeverScrollARegionLeftBehind) {
+  Renderer r;
+  r.screen.input("\x1b[5;10r");
+  for (int row = 0; row < 25; ++row) r.grid[row][0] = {static_cast<std::uint8_t>('A' + row), 7};
+  r.present();
+  for (int row = 7; row < 13; ++row) r.grid[row][1] = {'x', 7};
+  std::string out = r.present();
+  EXPECT_NE(out.find('\n'), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(r.screen.scrolled_lines(), 0);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(r.screen.row_text(row),
+              std::string(1, static_cast<char>('A' + row - 1)) + (row >= 8 && row <= 13 ? "x" : ""))
+        << row;
+}
 }  // namespace
 }  // namespace kestrin::platform

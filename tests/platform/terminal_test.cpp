@@ -148,12 +148,17 @@ TEST(Terminal, KeysTypedBeforeThePositionReportAreKept) {
 TEST(Terminal, ResizeWhileWaitingForAKeyRepaints) {
   PtyTerminal t(child("echo", "", 10, 40));
   ASSERT_TRUE(t.wait_for_text("this one is 40x10."));
-  std::size_t before = t.bytes_written();
   t.resize(25, 80);
+  // Everything drawn again: no cell is left in the notice's default colours.
+  auto grid_everywhere = [&] {
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        if (t.screen().cell(row, column).background.is_default) return false;
+    return true;
+  };
   EXPECT_TRUE(t.wait_until([&] {
     return t.screen().row_text(1) == "start 1,1 in=1 out=1 display=1" &&
-           t.screen().cursor_visible() && t.screen().cursor_row() == 3 &&
-           t.bytes_written() - before > 2000u;
+           t.screen().cursor_visible() && t.screen().cursor_row() == 3 && grid_everywhere();
   })) << t.screen().row_text(1);
   EXPECT_FALSE(t.screen().contains("Kestrin needs"));
 }
