@@ -25,7 +25,7 @@ void set_color(int foreground, int background) {
   init_pair(pair, static_cast<short>(curses_colour(foreground)),
             static_cast<short>(curses_colour(background & 7)));
   colours = COLOR_PAIR(pair);
-  attrset(colours);
+  attrset(static_cast<int>(colours));
 }
 
 void clear_screen() {
