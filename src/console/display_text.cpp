@@ -2,6 +2,7 @@
 #include "console/display_text.h"
 
 #include "platform/code_page_437.h"
+#include "platform/locale_charset.h"
 
 namespace kestrin {
 
@@ -9,7 +10,7 @@ std::string code_page_437_display(std::string_view text) {
   return code_page_437_display(text, text.size());
 }
 
-std::string code_page_437_display(std::string_view text, std::size_t limit) {
+std::string code_page_437_utf8(std::string_view text, std::size_t limit) {
   std::string out;
   std::size_t shown = text.size() > limit && limit > 0 ? limit - 1 : text.size();
   for (std::size_t i = 0; i < shown && i < text.size(); ++i) {
@@ -20,8 +21,32 @@ std::string code_page_437_display(std::string_view text, std::size_t limit) {
   return out;
 }
 
+std::string code_page_437_display(std::string_view text, std::size_t limit) {
+  const platform::LocaleCharset& charset = platform::plain_text_charset();
+  if (charset.utf8) return code_page_437_utf8(text, limit);
+  std::string out;
+  std::size_t shown = text.size() > limit && limit > 0 ? limit - 1 : text.size();
+  for (std::size_t i = 0; i < shown && i < text.size(); ++i) {
+    auto code = static_cast<unsigned char>(text[i]);
+    out += code == 0 ? std::string("?") : charset.glyphs.bytes[code];
+  }
+  if (text.size() > shown) out += "...";
+  return out;
+}
+
 std::string host_name_display(std::string_view name) {
   std::string out;
+  if (!platform::plain_text_charset().utf8) {
+    // Outside UTF-8 only ASCII is sure to be a character, not a C1 control.
+    for (char c : name) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F)
+        out += '?';
+      else
+        out += byte < 0x80 ? c : '?';
+    }
+    return out;
+  }
   std::size_t i = 0;
   while (i < name.size()) {
     auto byte = static_cast<unsigned char>(name[i]);

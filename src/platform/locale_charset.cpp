@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <climits>
+#include <clocale>
 #include <cwchar>
 #include <optional>
 #include <string_view>
@@ -136,6 +137,14 @@ LocaleCharset locale_charset(const TerminalCapabilities& terminal) {
   }
   charset.glyphs = single_byte_glyphs(terminal);
   charset.input = single_byte_input();
+  return charset;
+}
+
+const LocaleCharset& plain_text_charset() {
+  static const LocaleCharset charset = [] {
+    std::setlocale(LC_CTYPE, "");
+    return locale_charset(TerminalCapabilities{});
+  }();
   return charset;
 }
 

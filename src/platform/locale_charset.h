@@ -50,4 +50,9 @@ const GlyphForm& utf8_glyph_form();
 // line-drawing set.
 LocaleCharset locale_charset(const TerminalCapabilities& terminal);
 
+// The form of plain text lines (the command-line tools' output, which may go
+// to a file): the locale of the environment (taken here, once), with no
+// line-drawing set, so box lines are their stand-ins there.
+const LocaleCharset& plain_text_charset();
+
 }  // namespace kestrin::platform

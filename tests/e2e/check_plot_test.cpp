@@ -23,9 +23,14 @@ namespace {
 class CheckPlot : public ::testing::Test {
  protected:
   TempDir dir;
-  ProcessResult kestrin(std::vector<std::string> arguments, const std::string& input = "") {
+  // In a UTF-8 locale unless the test says otherwise: the output's form follows it.
+  ProcessResult kestrin(std::vector<std::string> arguments, const std::string& input = "",
+                        const std::string& locale = "C.UTF-8") {
     arguments.insert(arguments.begin(), kestrin_binary());
-    return run_process(arguments, input, dir.path());
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.environment = {"LC_ALL=" + locale};
+    return run_process(arguments, input, options);
   }
   std::string example_path() {
     std::string path = dir.file("X500.TUB");
@@ -184,6 +189,31 @@ TEST_F(CheckPlot, TextsNeverReachTheTerminalAsControlCodes) {
   r = kestrin({"--check", "a\x1b]0;x\x07"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "a\u2190]0;x\u2022: cannot read: No such file or directory\n");
+}
+
+// Outside UTF-8 the texts come in the locale's own bytes: no UTF-8 byte can
+// act there as a C1 control (0x90 starts a device control string in an
+// 8-bit terminal and swallows what follows).
+TEST_F(CheckPlot, TextsComeInTheLocalesCharset) {
+  std::string file = example_file();
+  file.replace(file.find("\"AIR\""), 5, "\"A\x82\xE6\x01\xCD\x90\"");  // é µ ☺ ═ É
+  write_file(dir.file("L.TUB"), file);
+  for (const char* locale : {"en_US.ISO-8859-1", "C"}) {
+    SCOPED_TRACE(locale);
+    ProcessResult r = kestrin({"--check", "L.TUB"}, "", locale);
+    EXPECT_EQ(r.exit_status, 0);
+    for (char c : r.out + r.err) {
+      auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte >= 0xA0)))
+          << int(byte);
+    }
+    if (std::string(locale) == "C") {
+      EXPECT_NE(r.out.find("  cooling               A"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find("  cooling               A\xE9\xB5"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("\xC9\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 void svg_titles_of_segments(const std::string& svg, std::vector<std::string>& titles) {

@@ -60,6 +60,8 @@ ProcessResult run_process(const std::vector<std::string>& program, const std::st
     if (options.user && setuid(*options.user) != 0) _exit(125);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
+    for (const std::string& setting : options.environment)
+      putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

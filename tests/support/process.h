@@ -31,6 +31,8 @@ struct ProcessOptions {
   // argv[0] is a copy of the program under test elsewhere: in a cross build
   // it too starts through the emulator.
   bool copy_of_program = false;
+  // Set in the child's environment ("NAME=value"), over what it inherits.
+  std::vector<std::string> environment;
 };
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& input,

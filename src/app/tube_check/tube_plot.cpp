@@ -193,7 +193,7 @@ void warning_badge(Svg& svg, double x, double y, const std::vector<int>& numbers
 }  // namespace
 
 std::string svg_text(std::string_view code_page_437, std::size_t limit) {
-  std::string shown = code_page_437_display(code_page_437, limit);
+  std::string shown = code_page_437_utf8(code_page_437, limit);
   std::string out;
   for (char c : shown) {
     switch (c) {
