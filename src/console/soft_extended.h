@@ -490,8 +490,9 @@ inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
   std::uint64_t difference = large - high - bit(low != 0);
   std::uint64_t difference_extra = 0 - low;
   const bool subtracting = ((large_se ^ small_se) & 0x8000) != 0;
-  // A difference whose top word cancels (exponents 0 or 1 apart) or is 0.
-  if (subtracting && difference == 0) [[unlikely]]
+  // A difference whose top word cancels (exponents 0 or 1 apart), or is 0;
+  // tested whether subtracting or not, as a test of the sign would mispredict.
+  if (difference == 0) [[unlikely]]
     return add_finite(a, b, faults);
   const int shift = std::countl_zero(difference | 1);
   difference = (difference << shift) | ((difference_extra >> 1) >> (63 - shift));
@@ -550,10 +551,10 @@ inline SoftExtended multiply_finite(SoftExtended a, SoftExtended b, unsigned& fa
     // one taken, rather than a variable shift.
     const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000) != 0;
     const Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
-    const std::uint64_t top = product.high >> 63;
-    const std::uint64_t significand =
-        (product.high << (1 - top)) | ((product.low >> 63) & (top ^ 1));
-    const std::uint64_t extra = product.low << (1 - top);
+    const bool top = (product.high >> 63) != 0;
+    const std::uint64_t shifted = (product.high << 1) | (product.low >> 63);
+    const std::uint64_t significand = top ? product.high : shifted;
+    const std::uint64_t extra = top ? product.low : product.low << 1;
     const int exponent = exponent_of(a) + exponent_of(b) - kBias + static_cast<int>(top);
     return round_and_pack(negative, exponent, significand, extra, faults);
   }
