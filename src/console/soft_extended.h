@@ -636,11 +636,19 @@ inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faul
   return divide_special(a, b, faults);
 }
 
-inline SoftExtended floor(SoftExtended x) {
+// floor of a value below 1 in magnitude, an integer already, or not finite.
+[[gnu::noinline]] inline SoftExtended floor_edge(SoftExtended x) {
   const int exponent = exponent_of(x);
   if (exponent == kMaxExponent || is_zero(x) || exponent >= kBias + 63) return x;
+  return sign_of(x) ? pack(true, kBias, kLeadingBit) : zero(false);
+}
+
+[[gnu::always_inline]] inline SoftExtended floor(SoftExtended x) {
+  const int exponent = exponent_of(x);
+  // The common case, one test: a magnitude in [1, 2^63), a fraction to cut.
+  if (static_cast<unsigned>(exponent - kBias) >= 63u) [[unlikely]]
+    return floor_edge(x);
   const bool negative = sign_of(x);
-  if (exponent < kBias) return negative ? pack(true, kBias, kLeadingBit) : zero(false);
   const std::uint64_t step = std::uint64_t{1} << (kBias + 63 - exponent);
   const bool fraction = (x.significand & (step - 1)) != 0;
   // Towards minus infinity: a negative value with a fraction gains a step.
