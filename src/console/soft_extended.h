@@ -696,7 +696,7 @@ struct Format {
 constexpr Format kSingle{24, 127, 32};
 constexpr Format kDouble{53, 1023, 64};
 
-[[gnu::noinline]] inline SoftExtended widen(std::uint64_t bits, Format f) {
+inline SoftExtended widen(std::uint64_t bits, Format f) {
   const int fraction_bits = f.precision - 1;
   const bool negative = (bits >> (f.width - 1)) != 0;
   const int max_exponent = (1 << (f.width - 1 - fraction_bits)) - 1;
@@ -715,7 +715,7 @@ constexpr Format kDouble{53, 1023, 64};
 }
 
 // narrow for a value outside the format's normal range, or not normal.
-[[gnu::noinline]] inline std::uint64_t narrow_edge(SoftExtended x, Format f, unsigned& faults) {
+inline std::uint64_t narrow_edge(SoftExtended x, Format f, unsigned& faults) {
   const int fraction_bits = f.precision - 1;
   const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
   const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
@@ -781,6 +781,10 @@ constexpr Format kDouble{53, 1023, 64};
   return narrow_edge(x, f, faults);
 }
 
+// from_float of a zero, a denormal, an infinity or a NaN.
+[[gnu::noinline]] inline SoftExtended from_float_edge(std::uint32_t bits) {
+  return widen(bits, kSingle);
+}
 [[gnu::always_inline]] inline SoftExtended from_float(float x) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   const std::uint32_t exponent = (bits >> 23) & 0xFF;
@@ -788,7 +792,7 @@ constexpr Format kDouble{53, 1023, 64};
     return {kLeadingBit | (std::uint64_t{bits & 0x7FFFFFu} << 40),
             static_cast<std::uint16_t>(((bits >> 16) & 0x8000) |
                                        (exponent + std::uint32_t{kBias - 127}))};
-  return widen(bits, kSingle);
+  return from_float_edge(bits);
 }
 inline SoftExtended from_double(double x) {
   return widen(std::bit_cast<std::uint64_t>(x), kDouble);
