@@ -249,9 +249,8 @@ constexpr std::uint64_t round_increment(std::uint64_t significand, std::uint64_t
 }
 
 // round_and_pack where the result may be denormal or overflow.
-[[gnu::noinline]] inline SoftExtended round_and_pack_edge(bool negative, int exponent,
-                                                          std::uint64_t significand,
-                                                          std::uint64_t extra, unsigned& faults) {
+inline SoftExtended round_and_pack_edge(bool negative, int exponent, std::uint64_t significand,
+                                        std::uint64_t extra, unsigned& faults) {
   if (exponent <= 0) {
     const int shift = 1 - exponent;
     if (shift < 64) {
