@@ -206,9 +206,10 @@ constexpr SoftExtended zero(bool negative) {
 constexpr bool is_normal(SoftExtended x) {
   return static_cast<unsigned>((x.sign_exponent & 0x7FFF) - 1) < 0x7FFEu;
 }
-// Both operands normal, decided with one branch rather than two.
+// Both operands normal with their leading bit set (an unnormal, which has it
+// clear, takes the general path), decided with one branch rather than four.
 constexpr bool both_normal(SoftExtended a, SoftExtended b) {
-  return (bit(is_normal(a)) & bit(is_normal(b))) != 0;
+  return (bit(is_normal(a)) & bit(is_normal(b)) & ((a.significand & b.significand) >> 63)) != 0;
 }
 
 // A finite non-zero value as significand * 2^(exponent - kBias - 63) with
@@ -227,7 +228,8 @@ inline Unpacked unpack(SoftExtended x) {
 }
 
 // A NaN operand gives a NaN (quieted; a signalling one is an invalid operation).
-inline SoftExtended propagate_nan(SoftExtended a, SoftExtended b, unsigned& faults) {
+[[gnu::noinline]] inline SoftExtended propagate_nan(SoftExtended a, SoftExtended b,
+                                                    unsigned& faults) {
   if ((is_nan(a) && (a.significand & kQuietBit) == 0) ||
       (is_nan(b) && (b.significand & kQuietBit) == 0))
     faults |= kFaultInvalid;
@@ -247,11 +249,9 @@ constexpr std::uint64_t round_increment(std::uint64_t significand, std::uint64_t
   return bit(extra + threshold < extra);
 }
 
-// Rounds significand.extra * 2^(exponent - kBias - 63) to the format, to
-// nearest even. The significand has its leading bit set; an exponent below 1
-// makes a denormal, shifted right first and rounded at its own last place.
-inline SoftExtended round_and_pack(bool negative, int exponent, std::uint64_t significand,
-                                   std::uint64_t extra, unsigned& faults) {
+// round_and_pack where the result may be denormal or overflow.
+inline SoftExtended round_and_pack_edge(bool negative, int exponent, std::uint64_t significand,
+                                        std::uint64_t extra, unsigned& faults) {
   if (exponent <= 0) {
     const int shift = 1 - exponent;
     if (shift < 64) {
@@ -278,6 +278,23 @@ inline SoftExtended round_and_pack(bool negative, int exponent, std::uint64_t si
     return infinity(negative);
   }
   return pack(negative, exponent, significand);
+}
+
+// Rounds significand.extra * 2^(exponent - kBias - 63) to the format, to
+// nearest even. The significand has its leading bit set; an exponent below 1
+// makes a denormal, shifted right first and rounded at its own last place.
+[[gnu::always_inline]] inline SoftExtended round_and_pack(bool negative, int exponent,
+                                                          std::uint64_t significand,
+                                                          std::uint64_t extra, unsigned& faults) {
+  // The common case inline: an exponent from which not even the carry of a
+  // rounding up reaches the infinities.
+  if (static_cast<unsigned>(exponent - 1) < kMaxExponent - 2u) [[likely]] {
+    significand += round_increment(significand, extra);
+    if (significand == 0) [[unlikely]]
+      return pack(negative, exponent + 1, kLeadingBit);
+    return pack(negative, exponent, significand);
+  }
+  return round_and_pack_edge(negative, exponent, significand, extra, faults);
 }
 
 // significand * 2^-distance as a 128-bit fraction, the lowest bit set when
@@ -421,14 +438,15 @@ inline QuotientRemainder divide_wide(Wide dividend, std::uint64_t divisor) {
 #endif
 
 // add of two finite non-zero values.
-inline SoftExtended add_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
+[[gnu::noinline]] inline SoftExtended add_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
   Unpacked x = unpack(a), y = unpack(b);
   if (x.exponent < y.exponent) std::swap(x, y);
   return x.negative == y.negative ? add_magnitudes(x.negative, x, y, faults)
                                   : subtract_magnitudes(x.negative, x, y, faults);
 }
 
-inline SoftExtended add_special(SoftExtended a, SoftExtended b, unsigned& faults) {
+[[gnu::noinline]] inline SoftExtended add_special(SoftExtended a, SoftExtended b,
+                                                  unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   if (is_infinity(a)) {
     if (is_infinity(b) && sign_of(a) != sign_of(b)) {
@@ -443,13 +461,58 @@ inline SoftExtended add_special(SoftExtended a, SoftExtended b, unsigned& faults
   return add_finite(a, b, faults);
 }
 
-inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (both_normal(a, b)) [[likely]]
+// add of two normal values whose exponents differ by less than 64, the
+// common case, without a branch on the data: the signs of random operands
+// would mispredict. Ordered by magnitude, the smaller significand shifted
+// right is exact in 128 bits; the sum and the difference are both formed
+// and one of them is taken.
+[[gnu::always_inline]] inline SoftExtended add_near(SoftExtended a, SoftExtended b,
+                                                    unsigned& faults) {
+  const int exponent_a = exponent_of(a), exponent_b = exponent_of(b);
+  const bool swap = exponent_a - exponent_b - static_cast<int>(a.significand < b.significand) < 0;
+  const std::uint64_t mask = 0 - bit(swap);
+  const std::uint64_t flip = (a.significand ^ b.significand) & mask;
+  const std::uint64_t large = a.significand ^ flip, small = b.significand ^ flip;
+  const unsigned flip_se = (a.sign_exponent ^ b.sign_exponent) & static_cast<unsigned>(mask);
+  const unsigned large_se = a.sign_exponent ^ flip_se, small_se = b.sign_exponent ^ flip_se;
+  const int exponent = static_cast<int>(large_se & 0x7FFF);
+  const auto distance = static_cast<unsigned>(exponent - static_cast<int>(small_se & 0x7FFF));
+  if (distance >= 64) [[unlikely]]
     return add_finite(a, b, faults);
+  const std::uint64_t high = small >> distance;
+  const std::uint64_t low = (small << 1) << (63 - distance);  // 0 at distance 0
+
+  std::uint64_t sum = large + high;
+  const std::uint64_t carry = bit(sum < large);  // one place right, the lost bit kept as sticky
+  const std::uint64_t sum_extra = ((sum & carry) << 63) | (low >> carry) | (low & carry);
+  sum = (sum >> carry) | (carry << 63);
+
+  std::uint64_t difference = large - high - bit(low != 0);
+  std::uint64_t difference_extra = 0 - low;
+  const bool subtracting = ((large_se ^ small_se) & 0x8000) != 0;
+  // A difference whose top word cancels (exponents 0 or 1 apart), or is 0;
+  // tested whether subtracting or not, as a test of the sign would mispredict.
+  if (difference == 0) [[unlikely]]
+    return add_finite(a, b, faults);
+  const int shift = std::countl_zero(difference | 1);
+  difference = (difference << shift) | ((difference_extra >> 1) >> (63 - shift));
+  difference_extra <<= shift;
+
+  const std::uint64_t take = 0 - bit(subtracting);
+  const std::uint64_t significand = (difference & take) | (sum & ~take);
+  const std::uint64_t extra = (difference_extra & take) | (sum_extra & ~take);
+  const int adjust = subtracting ? -shift : static_cast<int>(carry);
+  return round_and_pack((large_se & 0x8000) != 0, exponent + adjust, significand, extra, faults);
+}
+
+[[gnu::always_inline]] inline SoftExtended add(SoftExtended a, SoftExtended b, unsigned& faults) {
+  if (both_normal(a, b)) [[likely]]
+    return add_near(a, b, faults);
   return add_special(a, b, faults);
 }
 
-inline SoftExtended subtract(SoftExtended a, SoftExtended b, unsigned& faults) {
+[[gnu::always_inline]] inline SoftExtended subtract(SoftExtended a, SoftExtended b,
+                                                    unsigned& faults) {
   if (!is_nan(b)) b.sign_exponent ^= 0x8000;
   return add(a, b, faults);
 }
@@ -466,7 +529,8 @@ inline SoftExtended multiply_finite(SoftExtended a, SoftExtended b, unsigned& fa
   return round_and_pack(negative, exponent, product.high, product.low, faults);
 }
 
-inline SoftExtended multiply_special(SoftExtended a, SoftExtended b, unsigned& faults) {
+[[gnu::noinline]] inline SoftExtended multiply_special(SoftExtended a, SoftExtended b,
+                                                       unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   const bool negative = sign_of(a) != sign_of(b);
   if (is_infinity(a) || is_infinity(b)) {
@@ -480,9 +544,20 @@ inline SoftExtended multiply_special(SoftExtended a, SoftExtended b, unsigned& f
   return multiply_finite(a, b, faults);
 }
 
-inline SoftExtended multiply(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (both_normal(a, b)) [[likely]]
-    return multiply_finite(a, b, faults);
+[[gnu::always_inline]] inline SoftExtended multiply(SoftExtended a, SoftExtended b,
+                                                    unsigned& faults) {
+  if (both_normal(a, b)) [[likely]] {
+    // No normalizing of the operands; the product normalized either way and
+    // one taken, rather than a variable shift.
+    const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000) != 0;
+    const Wide product = multiply_wide(a.significand, b.significand);  // in [2^126, 2^128)
+    const bool top = (product.high >> 63) != 0;
+    const std::uint64_t shifted = (product.high << 1) | (product.low >> 63);
+    const std::uint64_t significand = top ? product.high : shifted;
+    const std::uint64_t extra = top ? product.low : product.low << 1;
+    const int exponent = exponent_of(a) + exponent_of(b) - kBias + static_cast<int>(top);
+    return round_and_pack(negative, exponent, significand, extra, faults);
+  }
   return multiply_special(a, b, faults);
 }
 
@@ -507,10 +582,9 @@ inline SoftExtended multiply_in_range(SoftExtended a, SoftExtended b) {
   return {significand, static_cast<std::uint16_t>(sign | exponent)};
 }
 
-// divide of two finite non-zero values.
-inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
-  const bool negative = sign_of(a) != sign_of(b);
-  const Unpacked x = unpack(a), y = unpack(b);
+// x / y for unpacked values.
+[[gnu::always_inline]] inline SoftExtended divide_unpacked(bool negative, Unpacked x, Unpacked y,
+                                                           unsigned& faults) {
   // x * 2^64 / y, or x * 2^63 / y when x >= y: a quotient of 64 bits either
   // way, and the half unit and the rest from the remainder.
   const bool at_least = x.significand >= y.significand;
@@ -525,7 +599,13 @@ inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faul
   return round_and_pack(negative, exponent, significand, extra, faults);
 }
 
-inline SoftExtended divide_special(SoftExtended a, SoftExtended b, unsigned& faults) {
+// divide of two finite non-zero values.
+inline SoftExtended divide_finite(SoftExtended a, SoftExtended b, unsigned& faults) {
+  return divide_unpacked(sign_of(a) != sign_of(b), unpack(a), unpack(b), faults);
+}
+
+[[gnu::noinline]] inline SoftExtended divide_special(SoftExtended a, SoftExtended b,
+                                                     unsigned& faults) {
   if (is_nan(a) || is_nan(b)) return propagate_nan(a, b, faults);
   const bool negative = sign_of(a) != sign_of(b);
   if (is_infinity(a)) {
@@ -548,17 +628,27 @@ inline SoftExtended divide_special(SoftExtended a, SoftExtended b, unsigned& fau
   return divide_finite(a, b, faults);
 }
 
-inline SoftExtended divide(SoftExtended a, SoftExtended b, unsigned& faults) {
-  if (both_normal(a, b)) [[likely]]
-    return divide_finite(a, b, faults);
+[[gnu::always_inline]] inline SoftExtended divide(SoftExtended a, SoftExtended b,
+                                                  unsigned& faults) {
+  if (both_normal(a, b)) [[likely]]  // already normalized
+    return divide_unpacked(sign_of(a) != sign_of(b), {sign_of(a), exponent_of(a), a.significand},
+                           {sign_of(b), exponent_of(b), b.significand}, faults);
   return divide_special(a, b, faults);
 }
 
-inline SoftExtended floor(SoftExtended x) {
+// floor of a value below 1 in magnitude, an integer already, or not finite.
+[[gnu::noinline]] inline SoftExtended floor_edge(SoftExtended x) {
   const int exponent = exponent_of(x);
   if (exponent == kMaxExponent || is_zero(x) || exponent >= kBias + 63) return x;
+  return sign_of(x) ? pack(true, kBias, kLeadingBit) : zero(false);
+}
+
+[[gnu::always_inline]] inline SoftExtended floor(SoftExtended x) {
+  const int exponent = exponent_of(x);
+  // The common case, one test: a magnitude in [1, 2^63), a fraction to cut.
+  if (static_cast<unsigned>(exponent - kBias) >= 63u) [[unlikely]]
+    return floor_edge(x);
   const bool negative = sign_of(x);
-  if (exponent < kBias) return negative ? pack(true, kBias, kLeadingBit) : zero(false);
   const std::uint64_t step = std::uint64_t{1} << (kBias + 63 - exponent);
   const bool fraction = (x.significand & (step - 1)) != 0;
   // Towards minus infinity: a negative value with a fraction gains a step.
@@ -624,32 +714,12 @@ inline SoftExtended widen(std::uint64_t bits, Format f) {
   return pack(negative, exponent - f.bias + kBias, kLeadingBit | (fraction << (64 - f.precision)));
 }
 
-// Rounds to the format, to nearest even, with its denormals; a value beyond
-// its range after rounding is an overflow and becomes infinite.
-inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
+// narrow for a value outside the format's normal range, or not normal.
+inline std::uint64_t narrow_edge(SoftExtended x, Format f, unsigned& faults) {
   const int fraction_bits = f.precision - 1;
   const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
   const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
   const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
-  // The common case first: a value whose exponent is in the format's normal
-  // range, rounded at a fixed place.
-  const int biased = exponent_of(x) - kBias + f.bias;
-  if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(2 * f.bias) &&
-      (x.significand & kLeadingBit) != 0) [[likely]] {
-    const int drop = 64 - f.precision;
-    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    const std::uint64_t rest = x.significand & (2 * half - 1);
-    std::uint64_t kept = x.significand >> drop;
-    kept += (rest + half - 1 + (kept & 1)) >> drop;  // as round_increment, at the place drop
-    // A carry into the next binade is absorbed by the exponent field: the
-    // kept leading bit is added to (biased - 1), so 2^precision adds 2 there.
-    const std::uint64_t result = (static_cast<std::uint64_t>(biased - 1) << fraction_bits) + kept;
-    if ((result >> fraction_bits) >= max_exponent) [[unlikely]] {
-      faults |= kFaultOverflow;
-      return infinity_bits;
-    }
-    return sign | result;
-  }
   if (is_nan(x)) {
     if ((x.significand & kQuietBit) == 0) faults |= kFaultInvalid;
     return infinity_bits | (std::uint64_t{1} << (fraction_bits - 1)) |
@@ -682,16 +752,55 @@ inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
   return sign + ((static_cast<std::uint64_t>(exponent + f.bias - 1) << fraction_bits) + kept);
 }
 
-inline SoftExtended from_float(float x) {
-  return widen(std::bit_cast<std::uint32_t>(x), kSingle);
+// Rounds to the format, to nearest even, with its denormals; a value beyond
+// its range after rounding is an overflow and becomes infinite.
+[[gnu::always_inline]] inline std::uint64_t narrow(SoftExtended x, Format f, unsigned& faults) {
+  const int fraction_bits = f.precision - 1;
+  const std::uint64_t sign = static_cast<std::uint64_t>(sign_of(x)) << (f.width - 1);
+  const std::uint64_t max_exponent = (std::uint64_t{1} << (f.width - 1 - fraction_bits)) - 1;
+  const std::uint64_t infinity_bits = sign | (max_exponent << fraction_bits);
+  // The common case first: a value whose exponent is in the format's normal
+  // range, rounded at a fixed place.
+  const int biased = exponent_of(x) - kBias + f.bias;
+  if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(2 * f.bias) &&
+      (x.significand & kLeadingBit) != 0) [[likely]] {
+    const int drop = 64 - f.precision;
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    const std::uint64_t rest = x.significand & (2 * half - 1);
+    std::uint64_t kept = x.significand >> drop;
+    kept += (rest + half - 1 + (kept & 1)) >> drop;  // as round_increment, at the place drop
+    // A carry into the next binade is absorbed by the exponent field: the
+    // kept leading bit is added to (biased - 1), so 2^precision adds 2 there.
+    const std::uint64_t result = (static_cast<std::uint64_t>(biased - 1) << fraction_bits) + kept;
+    if ((result >> fraction_bits) >= max_exponent) [[unlikely]] {
+      faults |= kFaultOverflow;
+      return infinity_bits;
+    }
+    return sign | result;
+  }
+  return narrow_edge(x, f, faults);
+}
+
+// from_float of a zero, a denormal, an infinity or a NaN.
+[[gnu::noinline]] inline SoftExtended from_float_edge(std::uint32_t bits) {
+  return widen(bits, kSingle);
+}
+[[gnu::always_inline]] inline SoftExtended from_float(float x) {
+  const auto bits = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t exponent = (bits >> 23) & 0xFF;
+  if (exponent - 1 < 0xFEu) [[likely]]  // normal: no normalizing
+    return {kLeadingBit | (std::uint64_t{bits & 0x7FFFFFu} << 40),
+            static_cast<std::uint16_t>(((bits >> 16) & 0x8000) |
+                                       (exponent + std::uint32_t{kBias - 127}))};
+  return from_float_edge(bits);
 }
 inline SoftExtended from_double(double x) {
   return widen(std::bit_cast<std::uint64_t>(x), kDouble);
 }
-inline float to_single(SoftExtended x, unsigned& faults) {
+[[gnu::always_inline]] inline float to_single(SoftExtended x, unsigned& faults) {
   return std::bit_cast<float>(static_cast<std::uint32_t>(narrow(x, kSingle, faults)));
 }
-inline double to_double(SoftExtended x, unsigned& faults) {
+[[gnu::always_inline]] inline double to_double(SoftExtended x, unsigned& faults) {
   return std::bit_cast<double>(narrow(x, kDouble, faults));
 }
 
