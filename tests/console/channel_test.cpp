@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/run_error.h"
 #include "support/temp_dir.h"
 
 namespace kestrin {
@@ -31,15 +32,7 @@ using testing::in_child;
 using testing::read_file;
 using testing::write_file;
 
-// The error number a call raises, 0 when it returns.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return static_cast<int>(error.code);
-  }
-  return 0;
-}
+using testing::error_of;
 
 // One text item per record, each record ending its line.
 void write_records(const std::vector<std::string>& lines) {

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/run_error.h"
+
 namespace kestrin {
 namespace {
 
-// The error number a call raises, 0 when it returns.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return static_cast<int>(error.code);
-  }
-  return 0;
-}
+using testing::error_of;
 
 // A current directory in lower case, which no typed (upper-cased) component
 // can be mistaken for.

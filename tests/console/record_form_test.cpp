@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/run_error.h"
 #include "support/temp_dir.h"
 
 namespace kestrin {
@@ -14,14 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return static_cast<int>(error.code);
-  }
-  return 0;
-}
+using testing::error_of;
 
 // Channel 1 open on X.TUB in a fresh working directory.
 class RecordFormTest : public ::testing::Test {

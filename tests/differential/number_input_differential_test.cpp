@@ -145,7 +145,8 @@ class Generator {
     else if (kind == 1)
       bits = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << 52)(rng_);
     else
-      bits = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{0x7FEFFFFFFFFFFFFE})(rng_);
+      bits =
+          std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{0x7FEFFFFFFFFFFFFE})(rng_);
     return near(midpoint(bits, 52, 1023));
   }
 

@@ -14,6 +14,7 @@
 
 #include "console/soft_extended.h"
 #include "differential/extended_operands.h"
+#include "differential/tally.h"
 #include "support/random_count.h"
 
 namespace kestrin {
@@ -115,25 +116,9 @@ bool same(SoftExtended a, SoftExtended b) {
   return a.significand == b.significand && a.sign_exponent == b.sign_exponent;
 }
 
-class Tally {
- public:
-  explicit Tally(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
-  ~Tally() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::printf("%s: %lld cases against MPFR, %lld differences, %.1f s\n", name_,
-                static_cast<long long>(cases_), static_cast<long long>(differences_), seconds);
-    EXPECT_EQ(differences_, 0) << name_ << " of " << cases_;
-  }
-  void check(bool agree, const std::string& what) {
-    ++cases_;
-    if (!agree && ++differences_ <= 10) ADD_FAILURE() << name_ << ": " << what;
-  }
-
- private:
-  const char* name_;
-  std::chrono::steady_clock::time_point start_;
-  std::int64_t cases_ = 0, differences_ = 0;
+// Each operation's cases against MPFR.
+struct MpfrTally : testing::Tally {
+  explicit MpfrTally(const char* name) : testing::Tally(name, "MPFR") {}
 };
 
 const std::int64_t kCases = testing::random_count(1'000'000);
@@ -144,7 +129,7 @@ using MpfrBinary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 void check_binary(const char* name, Binary soft_operation, MpfrBinary mpfr_operation, char op,
                   std::uint64_t seed) {
   ExtendedOperands g(seed);
-  Tally tally(name);
+  MpfrTally tally(name);
   Number x, y, z;
   use_range(kExtendedRange);
   for (std::int64_t i = 0; i < kCases; ++i) {
@@ -181,7 +166,7 @@ TEST(SoftExtendedMpfr, Divide) {
 
 TEST(SoftExtendedMpfr, FloorAndCompare) {
   ExtendedOperands g(15);
-  Tally floor("floor"), compare("compare");
+  MpfrTally floor("floor"), compare("compare");
   Number x, y;
   use_range(kExtendedRange);
   for (std::int64_t i = 0; i < kCases; ++i) {
@@ -204,7 +189,7 @@ TEST(SoftExtendedMpfr, FloorAndCompare) {
 
 TEST(SoftExtendedMpfr, StoreToSingleAndDouble) {
   ExtendedOperands g(16);
-  Tally single("round to single"), twice("round to double");
+  MpfrTally single("round to single"), twice("round to double");
   Number x, s(24), d(53);
   for (std::int64_t i = 0; i < kCases; ++i) {
     const SoftExtended a = g.store_operand(true);
@@ -241,7 +226,7 @@ TEST(SoftExtendedMpfr, StoreToSingleAndDouble) {
 
 TEST(SoftExtendedMpfr, ExactConversions) {
   ExtendedOperands g(17);
-  Tally from_float("from float"), from_double("from double"), from_int64("from int64"),
+  MpfrTally from_float("from float"), from_double("from double"), from_int64("from int64"),
       from_uint64("from uint64");
   Number x;
   use_range(kExtendedRange);

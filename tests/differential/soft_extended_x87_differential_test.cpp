@@ -14,6 +14,7 @@
 #include "console/soft_extended.h"
 #include "console/x87_extended.h"
 #include "differential/extended_operands.h"
+#include "differential/tally.h"
 #include "support/random_count.h"
 
 namespace kestrin {
@@ -48,26 +49,9 @@ std::string show(SoftExtended x) {
   return text;
 }
 
-// Counts the cases and the differences of one operation; shows the first few.
-class Tally {
- public:
-  explicit Tally(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
-  ~Tally() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::printf("%s: %lld cases against the x87, %lld differences, %.1f s\n", name_,
-                static_cast<long long>(cases_), static_cast<long long>(differences_), seconds);
-    EXPECT_EQ(differences_, 0) << name_ << " of " << cases_;
-  }
-  void check(bool same, const std::string& what) {
-    ++cases_;
-    if (!same && ++differences_ <= 10) ADD_FAILURE() << name_ << ": " << what;
-  }
-
- private:
-  const char* name_;
-  std::chrono::steady_clock::time_point start_;
-  std::int64_t cases_ = 0, differences_ = 0;
+// Each operation's cases against the x87.
+struct X87Tally : testing::Tally {
+  explicit X87Tally(const char* name) : testing::Tally(name, "the x87") {}
 };
 
 bool same_value(SoftExtended soft, long double x87) {
@@ -82,7 +66,7 @@ using Binary = SoftExtended (*)(SoftExtended, SoftExtended, unsigned&);
 
 void check_binary(const char* name, Binary soft_operation, char op, std::uint64_t seed) {
   ExtendedOperands g(seed);
-  Tally tally(name);
+  X87Tally tally(name);
   for (std::int64_t i = 0; i < kCases; ++i) {
     std::pair<SoftExtended, SoftExtended> p;
     if (op == '*')
@@ -132,7 +116,7 @@ TEST(SoftExtendedX87, Divide) {
 
 TEST(SoftExtendedX87, Floor) {
   ExtendedOperands g(5);
-  Tally tally("floor");
+  X87Tally tally("floor");
   for (std::int64_t i = 0; i < kCases; ++i) {
     const SoftExtended a = g.floor_operand();
     tally.check(same_value(soft::floor(a), std::floor(native(a))), "floor " + show(a));
@@ -141,7 +125,7 @@ TEST(SoftExtendedX87, Floor) {
 
 TEST(SoftExtendedX87, Compare) {
   ExtendedOperands g(6);
-  Tally tally("compare");
+  X87Tally tally("compare");
   for (std::int64_t i = 0; i < kCases; ++i) {
     auto [a, b] = g.sum_operands();
     if (g.chance(10)) b = a;
@@ -152,7 +136,7 @@ TEST(SoftExtendedX87, Compare) {
 
 TEST(SoftExtendedX87, StoreToSingleAndDouble) {
   ExtendedOperands g(7);
-  Tally single("round to single"), twice("round to double");
+  X87Tally single("round to single"), twice("round to double");
   for (std::int64_t i = 0; i < kCases; ++i) {
     const SoftExtended a = g.store_operand(true);
     unsigned soft_faults = 0, x87_faults = 0;
@@ -177,7 +161,7 @@ TEST(SoftExtendedX87, StoreToSingleAndDouble) {
 
 TEST(SoftExtendedX87, ExactConversions) {
   ExtendedOperands g(8);
-  Tally from_float("from float"), from_double("from double"), from_int64("from int64"),
+  X87Tally from_float("from float"), from_double("from double"), from_int64("from int64"),
       from_uint64("from uint64");
   for (std::int64_t i = 0; i < kCases; ++i) {
     const float f = g.single();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/signals.h"
 #include "support/process.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
@@ -29,13 +30,13 @@ PtyOptions program_in(const TempDir& dir) {
   return options;
 }
 
-// Every signal whose default action ends the process, except SIGPIPE and
-// SIGXFSZ, which the program ignores (a failed write is an error of the write).
+// The signals the program handles as ways out; Signals.TheTerminatingSetIs…
+// holds that set against every signal whose default action ends the process.
 std::vector<int> terminating_signal_numbers() {
-  std::vector<int> numbers = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                              SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) numbers.push_back(s);
+  const sigset_t set = platform::terminating_signals();
+  std::vector<int> numbers;
+  for (int s = 1; s < NSIG; ++s)
+    if (sigismember(&set, s) == 1) numbers.push_back(s);
   return numbers;
 }
 

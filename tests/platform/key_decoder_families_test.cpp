@@ -11,21 +11,13 @@
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_capabilities.h"
+#include "support/key_text.h"
 
 namespace kestrin::platform {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string show(const std::vector<DecodedKey>& keys) {
-  std::string text;
-  for (const DecodedKey& k : keys)
-    text += '{' + std::to_string(k.key.character) + ',' + std::to_string(k.key.scan) +
-            (k.unmappable ? ",unmappable" : "") + '}';
-  return text;
-}
+using testing::as_bytes;
+using testing::show;
 
 // The decoder as the program sets it up for a terminal.
 struct TerminalKeyboard {

@@ -5,17 +5,18 @@
 
 #include <string>
 
+#include "support/key_text.h"
+
 namespace kestrin::platform {
 namespace {
+
+using testing::as_bytes;
+using testing::show;
 
 struct Decoded {
   std::vector<DecodedKey> keys;
   bool pending_before_timeout = false;
 };
-
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // Feeds the bytes in pieces cut at the given points, then lets the Esc wait
 // pass.
@@ -41,18 +42,6 @@ std::vector<PcKey> keys_of(const Decoded& decoded) {
     keys.push_back(k.key);
   }
   return keys;
-}
-
-std::string show(const std::vector<PcKey>& keys) {
-  std::string text;
-  for (PcKey k : keys) {
-    text += '{';
-    text += std::to_string(k.character);
-    text += ',';
-    text += std::to_string(k.scan);
-    text += '}';
-  }
-  return text;
 }
 
 constexpr std::uint8_t kUnknown = 255;
@@ -164,7 +153,7 @@ const Row kRows[] = {
 TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
   for (const Row& row : kRows) {
     EXPECT_EQ(show(keys_of(decode(row.bytes))), show(row.keys))
-        << testing::PrintToString(row.bytes);
+        << ::testing::PrintToString(row.bytes);
   }
 }
 
@@ -172,11 +161,11 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsDecodeTheSame) {
   for (const Row& row : kRows) {
     for (std::size_t cut = 1; cut < row.bytes.size(); ++cut)
       EXPECT_EQ(show(keys_of(decode(row.bytes, {cut}))), show(row.keys))
-          << testing::PrintToString(row.bytes) << " cut at " << cut;
+          << ::testing::PrintToString(row.bytes) << " cut at " << cut;
     std::vector<std::size_t> every;
     for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) every.push_back(cut);
     EXPECT_EQ(show(keys_of(decode(row.bytes, every))), show(row.keys))
-        << testing::PrintToString(row.bytes) << " byte by byte";
+        << ::testing::PrintToString(row.bytes) << " byte by byte";
   }
 }
 
@@ -218,9 +207,9 @@ TEST(KeyDecoder, UnmappableAndMalformedUtf8) {
   };
   for (const Case& c : cases) {
     Decoded d = decode(c.bytes);
-    ASSERT_EQ(d.keys.size(), c.unmappable.size()) << testing::PrintToString(c.bytes);
+    ASSERT_EQ(d.keys.size(), c.unmappable.size()) << ::testing::PrintToString(c.bytes);
     for (std::size_t i = 0; i < d.keys.size(); ++i)
-      EXPECT_EQ(d.keys[i].unmappable, c.unmappable[i]) << testing::PrintToString(c.bytes) << i;
+      EXPECT_EQ(d.keys[i].unmappable, c.unmappable[i]) << ::testing::PrintToString(c.bytes) << i;
   }
 }
 

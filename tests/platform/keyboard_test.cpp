@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/key_text.h"
+
 namespace kestrin::platform {
 namespace {
 
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string show(const std::vector<PcKey>& keys) {
-  std::string text;
-  for (PcKey k : keys) {
-    text += '{';
-    text += std::to_string(k.character);
-    text += ',';
-    text += std::to_string(k.scan);
-    text += '}';
-  }
-  return text;
-}
+using testing::as_bytes;
+using testing::show;
 
 // A character without a code page 437 form is a key without a function, one
 // per character, in its place among the others.
