@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/descriptor_write.h"
 #include "platform/signals.h"
 
 namespace kestrin::platform {
@@ -219,17 +220,10 @@ ErrorNumber create_temporary(const std::string& directory, std::string_view stem
 }
 
 ErrorNumber write_all(const FileHandle& handle, std::string_view bytes, FileStage stage) {
-  int descriptor = FileHandleAccess::descriptor(handle);
-  while (!bytes.empty()) {
-    ssize_t written = write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return error_number_now(stage);
-    }
-    if (written == 0) return stage == FileStage::device_writing ? kDeviceIoError : kDiskFull;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return kNoError;
+  DescriptorWrite end = write_fully(FileHandleAccess::descriptor(handle), bytes);
+  if (end.complete) return kNoError;
+  if (end.error != 0) return error_number(end.error, stage);
+  return stage == FileStage::device_writing ? kDeviceIoError : kDiskFull;
 }
 
 ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& temporary_path,

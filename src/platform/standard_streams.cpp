@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/descriptor_write.h"
 #include "platform/errno_table.h"
 #include "platform/key_wait.h"
 
@@ -38,14 +39,9 @@ void flush_at_exit() {
 
 // Writes all of `bytes` to `descriptor`; an error is a device's.
 ErrorNumber write_descriptor(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t wrote = write(descriptor, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return error_number_now(FileStage::device_writing);
-    if (wrote == 0) return error_number(EIO, FileStage::device_writing);
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return kNoError;
+  DescriptorWrite end = write_fully(descriptor, bytes);
+  if (end.complete) return kNoError;
+  return error_number(end.error != 0 ? end.error : EIO, FileStage::device_writing);
 }
 
 }  // namespace
@@ -108,13 +104,8 @@ void stdout_write(std::string_view bytes) {
 }
 
 void stdout_flush() {
-  std::size_t done = 0;
-  while (done < output.used) {
-    ssize_t wrote = write(STDOUT_FILENO, output.bytes + done, output.used - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;  // errors are ignored: the bytes are dropped
-    done += static_cast<std::size_t>(wrote);
-  }
+  // Errors are ignored: the bytes are dropped.
+  write_fully(STDOUT_FILENO, std::string_view(output.bytes, output.used));
   output.used = 0;
 }
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/descriptor_write.h"
 #include "platform/key_wait.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_give_back.h"
@@ -64,13 +65,9 @@ void read_size() {
   }
 }
 
+// A terminal that is gone takes nothing more: there is nothing to show then.
 void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // a terminal that is gone: nothing more to show
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
+  write_fully(fd, bytes);
 }
 
 termios raw_settings(termios t) {

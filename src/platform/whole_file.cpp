@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/descriptor_write.h"
 #include "platform/signals.h"
 
 namespace kestrin::platform {
@@ -19,17 +20,11 @@ std::string reason_of(int error) {
   return std::strerror(error);
 }
 
-// A write that the system cut short without an error is retried; one that
-// writes nothing at all is a full disk.
+// A write that writes nothing at all is a full disk.
 int write_everything(int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = write(handle, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    if (put == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
+  DescriptorWrite end = write_fully(handle, bytes);
+  if (end.complete) return 0;
+  return end.error != 0 ? end.error : ENOSPC;
 }
 
 mode_t new_file_mode() {
