@@ -33,7 +33,8 @@ int handle_arguments(int argc, char** argv) {
         "                          values that look mistyped; exit status 1 when\n"
         "                          a file is not a well-formed tube data file\n"
         "  --plot FILE [-o OUT]    draw the file's transfer characteristic as SVG\n"
-        "                          on standard output, or into OUT.svg\n"
+        "                          on standard output, or into the file OUT,\n"
+        "                          its name used as given\n"
         "\n"
         "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
