@@ -128,17 +128,21 @@ done
 
 # Host tools, by package name, when missing.
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
+# apt's list lock has no timeout of its own: wait for another update.
+apt_update() {
+  local tries=0
+  until apt_get update -qq; do
+    ((++tries < 60)) || return 1
+    sleep 5
+  done
+}
 missing=()
 for p in mmdebstrap autopkgtest lintian dpkg-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' || missing+=("$p")
 done
 if ((${#missing[@]})); then
   say "installing ${missing[*]}"
-  tries=0
-  until apt_get update -qq; do
-    ((++tries < 60)) || exit 1
-    sleep 5
-  done
+  apt_update
   apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
@@ -148,12 +152,17 @@ mkdir -p "$cache"
 # The chroots fetch from this machine's own sources of its release, and with
 # its own checks of the archive's dates (a machine whose mirror is a frozen
 # snapshot turns them off).
-# shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
-sources=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-  'Created-By: Packages' "Architecture: $arch" |
-  awk -v r="$release" '$2 ~ "^" r "(-updates|-security)?$"' | sort -u |
-  awk '{ key = $1 " " $2; if (!(key in c)) order[++n] = key; c[key] = c[key] " " $3 }
-       END { for (i = 1; i <= n; i++) print "deb " order[i] c[order[i]] }')
+# (apt lists the sources whose package lists it has.)
+host_sources() {
+  # shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    'Created-By: Packages' "Architecture: $arch" |
+    awk -v r="$release" '$2 ~ "^" r "(-updates|-security)?$"' | sort -u |
+    awk '{ key = $1 " " $2; if (!(key in c)) order[++n] = key; c[key] = c[key] " " $3 }
+         END { for (i = 1; i <= n; i++) print "deb " order[i] c[order[i]] }'
+}
+sources=$(host_sources)
+[ -n "$sources" ] || { apt_update && sources=$(host_sources); }
 [ -n "$sources" ] || { say "no sources of $release found in this machine's apt configuration"; exit 1; }
 aptopts=()
 for option in Acquire::Check-Valid-Until Acquire::Check-Date; do
@@ -206,7 +215,9 @@ copy_with_files "$work/root-build/build/$changes" dist
 deb=dist/kestrin_${version}_$arch.deb
 
 say "lintian"
+start=$SECONDS
 lintian --fail-on error,warning --display-info "dist/$changes" "$work/$dsc"
+say "lintian passed in $((SECONDS - start)) s"
 
 say "autopkgtest of $deb in a fresh $release chroot; log in ${work#"$root"/}/autopkgtest.log"
 start=$SECONDS
