@@ -21,11 +21,13 @@ root=$PWD
 
 say() { echo "ci-package: $*" >&2; }
 
+# Through sudo the cache is root's own, unless KESTRIN_CACHE names one.
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KESTRIN_CACHE,XDG_CACHE_HOME,HOME "$BASH" "$0" "$@"
+  exec sudo --preserve-env=KESTRIN_CACHE "$BASH" "$0" "$@"
 fi
 
-cache=${KESTRIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrin}/chroot
+home=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+cache=${KESTRIN_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/kestrin}/chroot
 work=$root/build/ci-package
 arch=$(dpkg --print-architecture)
 # shellcheck disable=SC1091
