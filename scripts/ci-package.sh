@@ -23,6 +23,7 @@ say() { echo "ci-package: $*" >&2; }
 
 # Through sudo the cache is root's own, unless KESTRIN_CACHE names one.
 if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { say "needs root: it makes chroots and mounts"; exit 1; }
   exec sudo --preserve-env=KESTRIN_CACHE "$BASH" "$0" "$@"
 fi
 
