@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "app/curve.h"
-#include "console/extended.h"
+#include "app/tube/curve.h"
+#include "console/numbers/extended.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/line_input.h"
-#include "console/text_screen.h"
-#include "platform/keyboard.h"
+#include "console/input/line_input.h"
+#include "console/screen/text_screen.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/keyboard/key_decoder.h"
 
 using namespace kestrin::platform;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tube/tube_record.h"
 #include "app/tube_check/check_commands.h"
-#include "app/tube_record.h"
-#include "console/error_stop.h"
-#include "console/text_screen.h"
+#include "console/screen/text_screen.h"
+#include "console/stop/error_stop.h"
 
 namespace {
 

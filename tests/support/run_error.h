@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "console/error_stop.h"
+#include "console/stop/error_stop.h"
 
 namespace kestrin::testing {
 

@@ -8,8 +8,8 @@
 #include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
-#include "console/display_text.h"
-#include "console/tool_io.h"
+#include "console/channel/tool_io.h"
+#include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/error_stop.h"
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "console/numbers/number_input.h"
+#include "console/numbers/number_text.h"
+#include "console/stop/error_stop.h"
 
 namespace kestrin {
 namespace {

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// The command-line tools' files and streams, on the platform's.
+#include "console/channel/tool_io.h"
+
+#include "platform/process/standard_streams.h"
+
+namespace kestrin {
+
+WholeFile read_tool_file(const std::string& path, std::size_t limit) {
+  return platform::read_whole_file(path, limit);
+}
+
+std::string replace_tool_file(const std::string& path, std::string_view bytes) {
+  return platform::replace_file(path, bytes);
+}
+
+void tool_output(std::string_view bytes) {
+  platform::stdout_write(bytes);
+}
+
+void tool_flush() {
+  platform::stdout_flush();
+}
+
+void tool_message(std::string_view text) {
+  platform::stdout_flush();
+  platform::stderr_write(text);
+}
+
+}  // namespace kestrin

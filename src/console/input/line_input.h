@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Line input: the "? " prompt, the line editor, and the typed line split
+// into items that are stored only when the whole line fits.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "console/numbers/number_input.h"
+#include "console/stop/error_stop.h"
+
+namespace kestrin {
+
+constexpr std::size_t kMaxLineLength = 255;
+
+// One destination of read_fields: a text variable or a single variable.
+using Field = std::variant<std::string*, float*>;
+
+// Prompts, edits one line, and stores every field, asking again until the
+// line fits. Does not return on break or at the end of redirected input.
+void read_fields(std::string_view prompt, std::span<const Field> fields,
+                 CallSite site = CallSite::current());
+
+// The line editor alone; the accepted line.
+std::string edit_line(CallSite site = CallSite::current());
+
+struct TextItem {
+  std::string text;
+  std::size_t next;
+  int separator;  // ',' , kEndOfLine, or the malformed character
+};
+TextItem take_text_item(std::string_view line, std::size_t position);
+
+}  // namespace kestrin
