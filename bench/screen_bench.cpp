@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console/input/line_input.h"
-#include "console/screen/text_screen.h"
+#include "console/input/line_editor.h"
+#include "console/screen/display.h"
+#include "console/screen/print.h"
+#include "console/screen/start_up.h"
 #include "platform/keyboard/keyboard.h"
 
 namespace {

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "console/input/line_editor.h"
 #include "console/input/line_input.h"
+#include "console/screen/keys.h"
+#include "console/screen/start_up.h"
 #include "console/screen/text_screen.h"
 #include "platform/keyboard/keyboard.h"
 

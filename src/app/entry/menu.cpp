@@ -5,13 +5,22 @@
 #include <string>
 
 #include "app/tube/tube_file.h"
-#include "console/screen/text_screen.h"
+#include "console/input/key_poll.h"
+#include "console/screen/colours.h"
+#include "console/screen/display.h"
+#include "console/screen/keys.h"
+#include "console/screen/print.h"
+#include "console/screen/text_functions.h"
+#include "console/stop/end_program.h"
 
 namespace kestrin {
 namespace {
 
 constexpr int kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
 constexpr int kHorizontal = 205, kVertical = 186, kBlank = 32;
+
+// The menu window: centred on row 12, column 40, an inside of 6 by 40.
+constexpr int kMenuRow = 12, kMenuColumn = 40, kMenuHeight = 6, kMenuWidth = 40;
 
 void put_at(int row, int column, const std::string& text, CallSite site = CallSite::current()) {
   locate(row, column, site);
@@ -60,15 +69,15 @@ void draw_window(int row, int column, int height, int width, int background, int
 }
 
 void run_menu() {
-  set_color(15, 1);
+  set_color(kBrightWhite, kBlue);
   clear_screen();
-  draw_window(12, 40, 6, 40, 0, 15, 11);
-  set_color(15, 0);
+  draw_window(kMenuRow, kMenuColumn, kMenuHeight, kMenuWidth, kBlack, kBrightWhite, kLightCyan);
+  set_color(kBrightWhite, kBlack);
   put_at(8, 33, " Select Entry ");
   for (const MenuEntry& entry : kEntries) {
-    set_color(4, 11);
+    set_color(kRed, kLightCyan);
     put_at(entry.row, 36, entry.letter);
-    set_color(0, 11);
+    set_color(kBlack, kLightCyan);
     put_at(entry.row, 37, entry.rest);
   }
   // Keys are taken in the order pressed; between keys the loop sleeps in

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The tube record and the program cycle: four data-entry screens, the curve
-// computation, the menu, and round again.
-#include "app/tube/tube_record.h"
+// The program cycle: four data-entry screens, the curve computation, the
+// menu, and round again.
+#include "app/entry/tube_entry.h"
 
 #include <string_view>
 
 #include "app/entry/menu.h"
 #include "app/tube/curve.h"
+#include "app/tube/tube_record.h"
 #include "console/input/line_input.h"
-#include "console/screen/text_screen.h"
+#include "console/screen/colours.h"
+#include "console/screen/display.h"
+#include "console/screen/print.h"
+#include "console/screen/text_functions.h"
 
 namespace kestrin {
-
-TubeRecord tube_record{};
-
 namespace {
 
 constexpr std::string_view kCredits = "Kestrin: vacuum tube data entry for Velmor";
@@ -46,16 +47,16 @@ void show_at(int row, int column, std::string_view text, CallSite site = CallSit
 
 void screen_names() {
   TubeRecord& r = tube_record;
-  set_color(1, 1);
+  set_color(kBlue, kBlue);
   clear_screen();
   show_credits();
-  set_color(15, 1);
+  set_color(kBrightWhite, kBlue);
   show_at(2, 29, kTitle);
   show_at(3, 39, "for");
   show_at(4, 26, kBanner);
-  set_color(14, 1);
+  set_color(kYellow, kBlue);
   show_at(9, 25, "ENTER FOLLOWING TUBE PARAMETERS");
-  set_color(15, 1);
+  set_color(kBrightWhite, kBlue);
   show_at(11, 15, "Enter Abbreviated Tube Name for DOS ASCII Data File");
   locate(14, 15);
   read_text(r.tube_name);
@@ -66,7 +67,7 @@ void screen_names() {
 }
 
 // Screens 2 to 4 ask one question every four rows, each read two rows below
-// its prompt. They set no colour: they show in the 7 on 1 that show_credits
+// its prompt. They set no colour: they show in the white on blue that show_credits
 // leaves. Every question is its own call, so an error report names the
 // question that was awaited.
 int question_row = 0;
@@ -88,7 +89,7 @@ void ask(std::string_view prompt, Target& field, CallSite site = CallSite::curre
 }  // namespace
 
 void show_credits() {
-  set_color(7, 1);
+  set_color(kWhite, kBlue);
   show_at(23, 19, kCredits);
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The tube record and the program cycle with its four data-entry screens.
+// The tube record: every value entered for one tube, the derived values and
+// the curve table.
 #pragma once
 
 #include <string>
@@ -51,12 +52,5 @@ struct TubeRecord {
 
 // The one record of the run, zero-filled at start.
 extern TubeRecord tube_record;
-
-// The program notice at row 23, column 19, in 7 on 1.
-void show_credits();
-
-// The endless cycle: screens 1-4, the curve computation, the menu. Returns
-// never; the menu's exit and the error stop end the process.
-[[noreturn]] void run_tube_entry();
 
 }  // namespace kestrin

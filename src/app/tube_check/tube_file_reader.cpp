@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "console/errors/run_error.h"
 #include "console/numbers/number_input.h"
 #include "console/numbers/number_text.h"
-#include "console/stop/error_stop.h"
 
 namespace kestrin {
 namespace {

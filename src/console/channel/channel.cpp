@@ -12,6 +12,8 @@
 
 #include "console/channel/device_words.h"
 #include "console/channel/file_name.h"
+#include "console/screen/print.h"
+#include "console/screen/standard_output.h"
 #include "console/screen/text_screen.h"
 #include "platform/files/drive_mapping.h"
 #include "platform/files/output_file.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "console/stop/error_stop.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin {
 

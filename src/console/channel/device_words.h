@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/stop/error_stop.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin {
 

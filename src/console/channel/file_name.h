@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/stop/error_stop.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin {
 

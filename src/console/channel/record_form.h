@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/channel/channel.h"
+#include "console/errors/run_error.h"
 #include "console/numbers/number_text.h"
-#include "console/stop/error_stop.h"
 
 namespace kestrin {
 

@@ -9,12 +9,10 @@
 #include <string_view>
 #include <variant>
 
+#include "console/errors/call_site.h"
 #include "console/numbers/number_input.h"
-#include "console/stop/error_stop.h"
 
 namespace kestrin {
-
-constexpr std::size_t kMaxLineLength = 255;
 
 // One destination of read_fields: a text variable or a single variable.
 using Field = std::variant<std::string*, float*>;
@@ -23,9 +21,6 @@ using Field = std::variant<std::string*, float*>;
 // line fits. Does not return on break or at the end of redirected input.
 void read_fields(std::string_view prompt, std::span<const Field> fields,
                  CallSite site = CallSite::current());
-
-// The line editor alone; the accepted line.
-std::string edit_line(CallSite site = CallSite::current());
 
 struct TextItem {
   std::string text;

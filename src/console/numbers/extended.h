@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/errors/run_error.h"
 #include "console/numbers/soft_extended.h"
-#include "console/stop/error_stop.h"
 
 #if defined(KESTRIN_EXTENDED_SOFT)
 #define KESTRIN_EXTENDED_IS_X87 0

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/errors/run_error.h"
 #include "console/numbers/extended.h"
-#include "console/stop/error_stop.h"
 
 namespace kestrin {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/charset/locale_charset.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/display_grid.h"
 #include "platform/terminfo/terminal_capabilities.h"
 
 namespace kestrin::platform {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "console/stop/error_stop.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin {
 namespace {

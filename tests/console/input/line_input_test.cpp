@@ -1,5 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "console/input/line_input.h"
+#include "console/input/key_poll.h"
+#include "console/input/line_editor.h"
+#include "console/screen/display.h"
+#include "console/screen/keys.h"
+#include "console/screen/print.h"
+#include "console/screen/standard_output.h"
+#include "console/screen/start_up.h"
+#include "console/screen/text_functions.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "console/screen/text_screen.h"
+#include "console/errors/run_error.h"
+#include "console/input/key_poll.h"
+#include "console/screen/display.h"
+#include "console/screen/keys.h"
+#include "console/screen/print.h"
+#include "console/screen/standard_output.h"
+#include "console/screen/start_up.h"
+#include "console/screen/text_functions.h"
+#include "console/stop/end_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "console/stop/error_stop.h"
+#include "console/errors/run_error.h"
+#include "console/stop/error_messages.h"
+#include "console/stop/error_report.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 
 #include "console/channel/channel.h"
 #include "console/channel/record_form.h"
-#include "console/screen/text_screen.h"
+#include "console/screen/start_up.h"
 #include "support/temp_dir.h"
 
 namespace kestrin {
