@@ -2,12 +2,14 @@
 // The command-line tools' files and streams, on the platform's.
 #include "console/channel/tool_io.h"
 
+#include "platform/files/whole_file.h"
 #include "platform/process/standard_streams.h"
 
 namespace kestrin {
 
-WholeFile read_tool_file(const std::string& path, std::size_t limit) {
-  return platform::read_whole_file(path, limit);
+ToolFile read_tool_file(const std::string& path, std::size_t limit) {
+  platform::WholeFile file = platform::read_whole_file(path, limit);
+  return {file.read, file.over_limit, std::move(file.bytes), std::move(file.reason)};
 }
 
 std::string replace_tool_file(const std::string& path, std::string_view bytes) {

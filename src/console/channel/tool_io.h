@@ -8,15 +8,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/whole_file.h"
-
 namespace kestrin {
 
-using platform::WholeFile;
+// A file read whole: `read` false when it could not be, `reason` the
+// system's reason; over_limit when it holds more than the `limit` bytes kept.
+struct ToolFile {
+  bool read;
+  bool over_limit;
+  std::string bytes;
+  std::string reason;
+};
 
 // Reads the file `path` names on the command line, keeping at most `limit`
 // bytes; `reason` says why it could not be read.
-WholeFile read_tool_file(const std::string& path, std::size_t limit);
+ToolFile read_tool_file(const std::string& path, std::size_t limit);
 
 // Puts `bytes` in the place of the file `path` names, never leaving a half
 // written file under its name: "" or the system's reason.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/terminal/display_grid.h"
+#include "platform/base/display_grid.h"
 
 namespace kestrin {
 

@@ -7,7 +7,7 @@
 // touches termios or escape sequences.
 #pragma once
 
-#include "platform/terminal/display_grid.h"
+#include "platform/base/display_grid.h"
 
 namespace kestrin::platform {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/base/display_grid.h"
 #include "platform/charset/locale_charset.h"
-#include "platform/terminal/display_grid.h"
 #include "platform/terminfo/terminal_capabilities.h"
 
 namespace kestrin::platform {
