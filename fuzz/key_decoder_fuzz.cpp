@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keyboard/key_decoder.h"
+#include "platform/keyboard/key_tables.h"
 
 using namespace kestrin::platform;
 

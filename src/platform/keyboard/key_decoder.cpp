@@ -10,143 +10,18 @@
 #include <optional>
 
 #include "platform/charset/code_page_437.h"
+#include "platform/keyboard/key_tables.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// PC scan codes
-
-constexpr std::uint8_t kEsc = 27;
-// Every escape sequence we do not know; outside the scan codes the console
-// gives editing meaning to, and outside the PC's own keys.
-constexpr std::uint8_t kUnknownScan = 255;
 // Longer sequences are cut here, so that a broken one cannot grow the
 // pending bytes for ever; the cut falls at the same byte however the bytes
 // were split into reads.
 constexpr std::size_t kMaxSequenceLength = 64;
 constexpr std::size_t kMaxStringLength = 4096;
-
-// A named key and its PC scan code alone, with Shift, with Ctrl, with Alt.
-// The PC reports Shift with the grey cursor keys as the plain key.
-struct NamedKey {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-enum Named : std::uint8_t {
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kBegin,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-};
-constexpr NamedKey kNamedKeys[] = {
-    {72, 72, 141, 152},           // Up
-    {80, 80, 145, 160},           // Down
-    {77, 77, 116, 157},           // Right
-    {75, 75, 115, 155},           // Left
-    {71, 71, 119, 151},           // Home
-    {79, 79, 117, 159},           // End
-    {73, 73, 132, 153},           // PgUp
-    {81, 81, 118, 161},           // PgDn
-    {82, 82, 146, 162},           // Insert
-    {83, 83, 147, 163},           // Delete
-    {76, 76, 143, kUnknownScan},  // keypad 5 without Num Lock
-    {59, 84, 94, 104},           {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},           {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112},          {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-};
-
-enum class Modifier { plain, shift, ctrl, alt };
-
-// The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
-Modifier modifier_from_parameter(int parameter) {
-  int bits = parameter > 1 ? parameter - 1 : 0;
-  if ((bits & 4) != 0) return Modifier::ctrl;
-  if ((bits & (2 | 8)) != 0) return Modifier::alt;
-  if ((bits & 1) != 0) return Modifier::shift;
-  return Modifier::plain;
-}
-
-PcKey named(Named which, Modifier modifier) {
-  const NamedKey& k = kNamedKeys[which];
-  switch (modifier) {
-    case Modifier::shift:
-      return {0, k.shift};
-    case Modifier::ctrl:
-      return {0, k.ctrl};
-    case Modifier::alt:
-      return {0, k.alt};
-    case Modifier::plain:
-      break;
-  }
-  return {0, k.plain};
-}
-
-constexpr PcKey kUnknown{0, kUnknownScan};
-
-// Alt with a printable key: the PC's Alt scan code of that key (letters and
-// their shifted forms alike), or the unknown code.
-std::uint8_t alt_scan(std::uint8_t c) {
-  static constexpr char kShifted[] = "!@#$%^&*()_+{}:\"~|<>?";
-  static constexpr char kBase[] = "1234567890-=[];'`\\,./";
-  for (int i = 0; kShifted[i] != 0; ++i)
-    if (c == static_cast<std::uint8_t>(kShifted[i])) c = static_cast<std::uint8_t>(kBase[i]);
-  if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
-  static constexpr char kRows[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr std::uint8_t kRowStart[] = {16, 30, 44};
-  for (int row = 0; row < 3; ++row)
-    for (int i = 0; kRows[row][i] != 0; ++i)
-      if (c == static_cast<std::uint8_t>(kRows[row][i]))
-        return static_cast<std::uint8_t>(kRowStart[row] + i);
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  switch (c) {
-    case '0':
-      return 129;
-    case '-':
-      return 130;
-    case '=':
-      return 131;
-    case '[':
-      return 26;
-    case ']':
-      return 27;
-    case ';':
-      return 39;
-    case '\'':
-      return 40;
-    case '`':
-      return 41;
-    case '\\':
-      return 43;
-    case ',':
-      return 51;
-    case '.':
-      return 52;
-    case '/':
-      return 53;
-    default:
-      return kUnknownScan;
-  }
-}
 
 // ---------------------------------------------------------------------------
 // One step of the decoder over the bytes p[0..n)
@@ -165,22 +40,6 @@ Step unmappable(std::size_t used) {
 }
 Step drop(std::size_t used) {
   return {used, false, {}};
-}
-
-PcKey ordinary(std::uint8_t c) {
-  switch (c) {
-    case 0:
-      return {0, 3};  // Ctrl-@ is an extended key on the PC
-    case 8:
-    case 127:
-      return {8, 14};  // Backspace, whichever byte the terminal sends
-    case 9:
-      return {9, 15};
-    case 13:
-      return {13, 28};
-    default:
-      return {c, 0};
-  }
 }
 
 bool is_final(std::uint8_t c) {
@@ -205,103 +64,6 @@ bool parse_parameters(const std::uint8_t* p, std::size_t n, int (&out)[2], int& 
       return false;
     }
   }
-  return true;
-}
-
-// Keys numbered "CSI n ~" (VT220 style; 7 and 8 are the rxvt Home and End).
-bool tilde_key(int number, Named& which) {
-  switch (number) {
-    case 1:
-    case 7:
-      which = kHome;
-      return true;
-    case 2:
-      which = kInsert;
-      return true;
-    case 3:
-      which = kDelete;
-      return true;
-    case 4:
-    case 8:
-      which = kEnd;
-      return true;
-    case 5:
-      which = kPageUp;
-      return true;
-    case 6:
-      which = kPageDown;
-      return true;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      which = static_cast<Named>(kF1 + number - 11);
-      return true;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      which = static_cast<Named>(kF6 + number - 17);
-      return true;
-    case 23:
-      which = kF11;
-      return true;
-    case 24:
-      which = kF12;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Final letters shared by CSI and SS3 ("ESC [A", "ESC OA", "ESC [1;5A").
-bool letter_key(std::uint8_t final_byte, Named& which) {
-  switch (final_byte) {
-    case 'A':
-      which = kUp;
-      return true;
-    case 'B':
-      which = kDown;
-      return true;
-    case 'C':
-      which = kRight;
-      return true;
-    case 'D':
-      which = kLeft;
-      return true;
-    case 'H':
-      which = kHome;
-      return true;
-    case 'F':
-      which = kEnd;
-      return true;
-    case 'E':
-    case 'G':
-      which = kBegin;
-      return true;
-    case 'P':
-      which = kF1;
-      return true;
-    case 'Q':
-      which = kF2;
-      return true;
-    case 'R':
-      which = kF3;
-      return true;
-    case 'S':
-      which = kF4;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// rxvt's lowercase arrows: "ESC [a" is Shift+Up, "ESC Oa" Ctrl+Up.
-bool rxvt_arrow(std::uint8_t final_byte, Named& which) {
-  if (final_byte < 'a' || final_byte > 'd') return false;
-  which = static_cast<Named>(kUp + (final_byte - 'a'));
   return true;
 }
 
@@ -345,7 +107,7 @@ Step decode_csi(const std::uint8_t* p, std::size_t n, bool at_timeout) {
       if (!tilde_key(parameter[0], which)) return emit(used, kUnknown);
       return emit(used, named(which, Modifier::shift));
     case 'Z':
-      return emit(used, {0, 15});  // Shift+Tab
+      return emit(used, {0, scan::kTab});  // Shift+Tab
     default:
       break;
   }
@@ -482,7 +244,7 @@ Step decode_one(const KeyDecoder& decoder, const std::uint8_t* p, std::size_t n,
   if (decoder.key_strings != nullptr)
     if (std::optional<Step> step = match_key_string(*decoder.key_strings, p, n, at_timeout))
       return *step;
-  if (n == 1) return at_timeout ? emit(1, {kEsc, 1}) : kNeedMore;
+  if (n == 1) return at_timeout ? emit(1, kEscKey) : kNeedMore;
   std::uint8_t next = p[1];
   switch (next) {
     case '[':
@@ -498,25 +260,25 @@ Step decode_one(const KeyDecoder& decoder, const std::uint8_t* p, std::size_t n,
       return decode_string(p, n, at_timeout);
     case kEsc: {
       // rxvt sends Alt with a cursor key as Esc before the key's sequence.
-      if (n == 2) return at_timeout ? emit(1, {kEsc, 1}) : kNeedMore;
-      if (p[2] != '[' && p[2] != 'O') return emit(1, {kEsc, 1});
+      if (n == 2) return at_timeout ? emit(1, kEscKey) : kNeedMore;
+      if (p[2] != '[' && p[2] != 'O') return emit(1, kEscKey);
       Step inner = decode_one(decoder, p + 1, n - 1, at_timeout);
       if (inner.used == 0) return kNeedMore;
       return emit(inner.used + 1, kUnknown);
     }
     case 8:
     case 127:
-      return emit(2, {0, 14});  // Alt+Backspace
+      return emit(2, {0, scan::kBackspace});  // Alt+Backspace
     case 9:
-      return emit(2, {0, 165});
+      return emit(2, {0, scan::kAltTab});
     case 13:
-      return emit(2, {0, 28});
+      return emit(2, {0, scan::kEnter});  // Alt+Enter
     default:
       break;
   }
   if (next >= 0x20 && next < 0x7F) return emit(2, {0, alt_scan(next)});
   if (next < 0x20) return emit(2, kUnknown);  // Alt with a control key
-  return emit(1, {kEsc, 1});                  // Esc, then a UTF-8 character
+  return emit(1, kEscKey);                    // Esc, then a UTF-8 character
 }
 
 void run(KeyDecoder& decoder, bool at_timeout, std::vector<DecodedKey>& out) {
@@ -532,53 +294,7 @@ void run(KeyDecoder& decoder, bool at_timeout, std::vector<DecodedKey>& out) {
                         decoder.pending.begin() + static_cast<long>(offset));
 }
 
-struct TerminfoName {
-  const char* name;
-  Named which;
-  Modifier modifier;
-};
-constexpr TerminfoName kTerminfoNames[] = {
-    {"kich1", kInsert, Modifier::plain}, {"kdch1", kDelete, Modifier::plain},
-    {"khome", kHome, Modifier::plain},   {"kend", kEnd, Modifier::plain},
-    {"kcuu1", kUp, Modifier::plain},     {"kcud1", kDown, Modifier::plain},
-    {"kcub1", kLeft, Modifier::plain},   {"kcuf1", kRight, Modifier::plain},
-    {"knp", kPageDown, Modifier::plain}, {"kpp", kPageUp, Modifier::plain},
-    {"kb2", kBegin, Modifier::plain},    {"kf1", kF1, Modifier::plain},
-    {"kf2", kF2, Modifier::plain},       {"kf3", kF3, Modifier::plain},
-    {"kf4", kF4, Modifier::plain},       {"kf5", kF5, Modifier::plain},
-    {"kf6", kF6, Modifier::plain},       {"kf7", kF7, Modifier::plain},
-    {"kf8", kF8, Modifier::plain},       {"kf9", kF9, Modifier::plain},
-    {"kf10", kF10, Modifier::plain},     {"kf11", kF11, Modifier::plain},
-    {"kf12", kF12, Modifier::plain},     {"kLFT5", kLeft, Modifier::ctrl},
-    {"kRIT5", kRight, Modifier::ctrl},   {"kUP5", kUp, Modifier::ctrl},
-    {"kDN5", kDown, Modifier::ctrl},     {"kHOM5", kHome, Modifier::ctrl},
-    {"kEND5", kEnd, Modifier::ctrl},     {"kNXT5", kPageDown, Modifier::ctrl},
-    {"kPRV5", kPageUp, Modifier::ctrl},  {"kIC5", kInsert, Modifier::ctrl},
-    {"kDC5", kDelete, Modifier::ctrl},   {"kLFT", kLeft, Modifier::shift},
-    {"kRIT", kRight, Modifier::shift},   {"kHOM", kHome, Modifier::shift},
-    {"kEND", kEnd, Modifier::shift},     {"kIC", kInsert, Modifier::shift},
-    {"kDC", kDelete, Modifier::shift},   {"kNXT", kPageDown, Modifier::shift},
-    {"kPRV", kPageUp, Modifier::shift},
-};
-
-std::optional<PcKey> pc_key_of_terminfo(const std::string& name) {
-  if (name == "kent") return ordinary(13);  // keypad Enter in keypad mode
-  if (name == "kcbt") return PcKey{0, 15};  // Shift+Tab
-  for (const TerminfoName& t : kTerminfoNames)
-    if (name == t.name) return named(t.which, t.modifier);
-  return std::nullopt;
-}
-
 }  // namespace
-
-KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys) {
-  KeyStrings strings;
-  for (const TerminfoKey& k : keys) {
-    if (k.bytes.size() < 2 || k.bytes[0] != '\x1b') continue;
-    if (std::optional<PcKey> key = pc_key_of_terminfo(k.name)) strings.push_back({k.bytes, *key});
-  }
-  return strings;
-}
 
 void decoder_bytes_in(KeyDecoder& decoder, std::span<const std::uint8_t> bytes,
                       std::vector<DecodedKey>& out) {

@@ -1,45 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The key decoder: terminal bytes become PC keys.
-//
-// A PcKey is what a PC keyboard reports: a character code and a scan code.
-// An ordinary key has a non-zero character; an extended key (cursor, editing
-// and function keys, Alt combinations, any unknown escape sequence) has
-// character 0 and a non-zero scan code; Ctrl-Break would be both 0 (no
-// terminal sends it). Nothing but the decoder knows what bytes a key sends.
+// Nothing but the decoder knows what bytes a key sends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/charset/locale_charset.h"
-#include "platform/terminfo/terminal_capabilities.h"
+#include "platform/keyboard/pc_key.h"
 
 namespace kestrin::platform {
-
-struct PcKey {
-  std::uint8_t character;
-  std::uint8_t scan;
-  friend bool operator==(PcKey, PcKey) = default;
-};
 
 struct DecodedKey {
   PcKey key;
   bool unmappable;  // a UTF-8 character with no code page 437 form: beep
 };
-
-// A key string of the terminal's own description and the PC key it is.
-struct KeyString {
-  std::string bytes;
-  PcKey key;
-};
-using KeyStrings = std::vector<KeyString>;
-
-// The terminfo keys the editor knows, as PC keys (Ctrl and Shift variants
-// included); names it does not know are left out.
-KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys);
 
 // The decoder itself, a pure state machine. bytes_in takes what one read
 // gave; keys come out in order. A lone Esc, or an incomplete sequence, stays

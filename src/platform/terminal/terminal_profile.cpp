@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_profile.h"
 
+#include "platform/keyboard/key_tables.h"
 #include "platform/terminal/terminal_colours.h"
 
 namespace kestrin::platform {

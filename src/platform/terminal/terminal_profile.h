@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/charset/locale_charset.h"
-#include "platform/keyboard/key_decoder.h"
+#include "platform/keyboard/pc_key.h"
 #include "platform/terminal/terminal_render.h"
 #include "platform/terminfo/terminal_capabilities.h"
 

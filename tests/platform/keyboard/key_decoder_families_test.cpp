@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/keyboard/key_decoder.h"
+#include "platform/keyboard/key_tables.h"
 #include "platform/terminfo/terminal_capabilities.h"
 #include "support/key_text.h"
 
