@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/terminal/terminal_render.h"
+#include "platform/terminal/terminal_view.h"
 
 namespace kestrin::platform {
 

@@ -6,7 +6,7 @@
 
 #include "platform/charset/locale_charset.h"
 #include "platform/keyboard/pc_key.h"
-#include "platform/terminal/terminal_render.h"
+#include "platform/terminal/terminal_view.h"
 #include "platform/terminfo/terminal_capabilities.h"
 
 namespace kestrin::platform {
