@@ -30,7 +30,8 @@ kestrin_room(platform/base)
 kestrin_room(platform/process PUBLIC platform/base)
 kestrin_room(platform/terminfo)
 kestrin_room(platform/charset PUBLIC platform/terminfo)
-kestrin_room(platform/keyboard PUBLIC platform/charset platform/terminfo PRIVATE platform/process)
+kestrin_room(platform/keyboard PUBLIC platform/charset platform/terminfo
+             PRIVATE platform/base platform/process)
 kestrin_room(platform/terminal PUBLIC platform/base platform/charset platform/keyboard
              platform/terminfo PRIVATE platform/process)
 kestrin_room(platform/files PUBLIC platform/base PRIVATE platform/process)

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ascii.h"
+
 namespace kestrin {
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 constexpr std::array<std::string_view, 9> kDeviceWords = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                           "LPT1", "LPT2", "LPT3", "PIPE"};
@@ -20,12 +18,6 @@ std::string_view trim_spaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-std::string upper_text(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = upper(c);
-  return result;
 }
 
 bool all_digits(std::string_view text) {
@@ -41,14 +33,15 @@ std::optional<DeviceWord> device_word(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   for (std::size_t i = 0; i < kDeviceWords.size(); ++i) {
     bool same = true;
-    for (std::size_t k = 0; k < 4; ++k) same = same && upper(name[k]) == kDeviceWords[i][k];
+    for (std::size_t k = 0; k < 4; ++k)
+      same = same && platform::ascii_upper(name[k]) == kDeviceWords[i][k];
     if (same) return static_cast<DeviceWord>(i);
   }
   return std::nullopt;
 }
 
 bool printer_options_valid(std::string_view options) {
-  std::string word = upper_text(trim_spaces(options));
+  std::string word = platform::ascii_upper(trim_spaces(options));
   return word.empty() || word == "BIN";
 }
 
@@ -56,7 +49,7 @@ bool serial_options_valid(std::string_view options) {
   std::vector<std::string> fields;
   for (;;) {
     std::size_t comma = options.find(',');
-    fields.push_back(upper_text(trim_spaces(options.substr(0, comma))));
+    fields.push_back(platform::ascii_upper(trim_spaces(options.substr(0, comma))));
     if (comma == std::string_view::npos) break;
     options.remove_prefix(comma + 1);
   }

@@ -4,14 +4,12 @@
 // the typed components in upper case, each cut to the 8.3 form.
 #include "console/channel/file_name.h"
 
+#include "platform/base/ascii.h"
+
 namespace kestrin {
 namespace {
 
 constexpr std::size_t kMaxPathLength = 129;
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -57,7 +55,7 @@ class NameBuilder {
       grow(0);
       return;
     }
-    c = upper(c);
+    c = platform::ascii_upper(c);
     std::string& text = current_.text;
     if (!text.empty() && text.front() == '.') {
       // A component of dots must be "." or "..".
@@ -166,7 +164,7 @@ Completion complete(std::string_view name, const CurrentDrive& drive, CallSite s
   if (name.size() >= 2 && name[1] == ':') {
     // Every other letter, and every other character, is a drive that is not
     // there.
-    if (upper(name[0]) != drive.letter) raise_error(kDeviceUnavailable, site);
+    if (platform::ascii_upper(name[0]) != drive.letter) raise_error(kDeviceUnavailable, site);
     name.remove_prefix(2);
   }
   NameBuilder builder(out, site);

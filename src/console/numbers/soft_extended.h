@@ -8,6 +8,11 @@
 //
 // It is compiled into every build, so it is tested on every processor, also
 // where Extended is the x87 format.
+//
+// One header, longer than the other files: the operations and their common
+// path of round-and-pack are inline, so that the compiler can fold them into
+// the curve computation and number conversion that call them in their inner
+// loops; out of line, the software backend would cost a call per operation.
 #pragma once
 
 #include <bit>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/base/ascii.h"
+
 namespace kestrin {
 
 std::string repeat_char(int count, int code, CallSite site) {
@@ -18,8 +20,7 @@ std::string repeat_char(int count, int code, CallSite site) {
 }
 
 std::string to_upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : text) c = platform::ascii_upper(c);
   return text;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The one loop that writes a run of bytes to a descriptor in full.
+// The one loop that writes a run of bytes to a descriptor in full, at its
+// file position or at a given offset.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string_view>
 
@@ -16,5 +19,7 @@ struct DescriptorWrite {
 // Writes all of `bytes`, again after an interruption or a partial write, so
 // that the failure that stopped it is known.
 DescriptorWrite write_fully(int descriptor, std::string_view bytes);
+// The same from `offset` of the file on, not moving its position.
+DescriptorWrite write_fully_at(int descriptor, std::string_view bytes, off_t offset);
 
 }  // namespace kestrin::platform

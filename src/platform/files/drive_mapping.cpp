@@ -10,27 +10,18 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/base/ascii.h"
 #include "platform/files/files.h"
+#include "platform/files/path.h"
 
 namespace kestrin::platform {
 namespace {
 
-char fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   return true;
-}
-
-std::string join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
 }
 
 // The name of an entry of `directory`: `name` itself when it exists as typed,
@@ -39,7 +30,7 @@ std::string join(const std::string& directory, std::string_view name) {
 // cannot be listed has none.
 std::string entry_ignoring_case(const std::string& directory, const std::string& name) {
   struct stat info;
-  if (lstat(join(directory, name).c_str(), &info) == 0) return name;
+  if (lstat(join_path(directory, name).c_str(), &info) == 0) return name;
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return name;
   std::optional<std::string> found;
@@ -64,7 +55,7 @@ std::string native_path(const DrivePath& path, std::size_t count) {
       if (part.back() == '.') part.pop_back();
       part = entry_ignoring_case(native, part);
     }
-    native = join(native, part);
+    native = join_path(native, part);
   }
   return native;
 }

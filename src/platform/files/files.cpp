@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/base/descriptor_write.h"
+#include "platform/base/retry.h"
+#include "platform/files/path.h"
 #include "platform/process/signals.h"
 
 namespace kestrin::platform {
@@ -34,26 +36,9 @@ struct FileHandleAccess {
 
 namespace {
 
-std::string join(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-std::string directory_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Opens an existing file for writing, as it is (not cut).
 ErrorNumber open_for_writing(const std::string& path, FileHandle& handle) {
-  int descriptor;
-  do {
-    descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  } while (descriptor < 0 && errno == EINTR);
+  int descriptor = retry_open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return error_number_now(FileStage::opening);
   FileHandleAccess::adopt(handle, descriptor);
   return kNoError;
@@ -79,17 +64,10 @@ ErrorNumber rewrite(int descriptor, std::string_view bytes) {
     if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
       return error_number_now(FileStage::disk_writing);
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written =
-        pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return error_number_now(FileStage::disk_writing);
-    }
-    if (written == 0) return error_number(ENOSPC, FileStage::disk_writing);
-    done += static_cast<std::size_t>(written);
-  }
+  DescriptorWrite end = write_fully_at(descriptor, bytes, 0);
+  // A write that takes nothing is a full disk.
+  if (!end.complete)
+    return error_number(end.error != 0 ? end.error : ENOSPC, FileStage::disk_writing);
   if (ftruncate(descriptor, size) != 0) return error_number_now(FileStage::disk_writing);
   if (fsync(descriptor) != 0 && errno != EINVAL) return error_number_now(FileStage::disk_writing);
   return kNoError;
@@ -100,14 +78,13 @@ ErrorNumber read_temporary(const std::string& temporary_path, std::string& bytes
   // It has the permission bits of the file it was to replace, which need not
   // let its owner read it.
   chmod(temporary_path.c_str(), S_IRUSR | S_IWUSR);
-  int descriptor = open(temporary_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int descriptor = retry_open(temporary_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return error_number_now(FileStage::disk_writing);
   FileHandle handle;
   FileHandleAccess::adopt(handle, descriptor);
   char block[4096];
   for (;;) {
-    ssize_t got = read(descriptor, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = retry_read(descriptor, block, sizeof block);
     if (got < 0) return error_number_now(FileStage::disk_writing);
     if (got == 0) return kNoError;
     try {
@@ -165,7 +142,7 @@ ErrorNumber resolve_link(const std::string& path, std::string& target) {
     if (static_cast<std::size_t>(length) >= text.size())
       return error_number(ENAMETOOLONG, FileStage::opening);
     std::string link(text.data(), static_cast<std::size_t>(length));
-    current = link.front() == '/' ? link : join(directory_of(current), link);
+    current = link.front() == '/' ? link : join_path(split_path(current).directory, link);
   }
   return error_number(ELOOP, FileStage::opening);
 }
@@ -206,15 +183,16 @@ ErrorNumber create_temporary(const std::string& directory, std::string_view stem
     std::string name = ".";
     name += stem;
     name += suffix;
-    std::string path = join(directory, name);
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    std::string path = join_path(directory, name);
+    int descriptor =
+        retry_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor >= 0) {
       FileHandleAccess::adopt(handle, descriptor);
       temporary_path = std::move(path);
       signals_note_temporary(temporary_path.c_str());
       return kNoError;
     }
-    if (errno != EEXIST && errno != EINTR) return error_number_now(FileStage::opening);
+    if (errno != EEXIST) return error_number_now(FileStage::opening);
   }
   return error_number(EEXIST, FileStage::opening);
 }
@@ -239,9 +217,10 @@ ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& tempor
   if (stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
     // The owner first: changing it clears set-id bits, which fchmod restores.
     // Only a privileged user may give the file away; otherwise the owner is
-    // the user who saves, as for any file that user writes anew.
-    if ((replaced.st_uid != geteuid() || replaced.st_gid != getegid()) &&
-        fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+    // the user who saves, as for any file that user writes anew, so a refusal
+    // is no failure.
+    if (replaced.st_uid != geteuid() || replaced.st_gid != getegid()) {
+      [[maybe_unused]] int refused = fchown(descriptor, replaced.st_uid, replaced.st_gid);
     }
     if (fchmod(descriptor, replaced.st_mode & 07777) != 0) {
       ErrorNumber error = error_number_now(FileStage::disk_writing);
@@ -266,10 +245,10 @@ ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& tempor
   signals_note_temporary(nullptr);
   // The new name made durable too. The file is in place by now, so a failure
   // here cannot be reported as a failed save.
-  int directory = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int directory =
+      retry_open(split_path(target).directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
-    if (fsync(directory) != 0) {
-    }
+    [[maybe_unused]] int failed = fsync(directory);
     close(directory);
   }
   return kNoError;

@@ -5,21 +5,10 @@
 
 #include <new>
 
+#include "platform/files/path.h"
 #include "platform/process/standard_streams.h"
 
 namespace kestrin::platform {
-namespace {
-
-std::string directory_part(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string last_part(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
-}  // namespace
 
 ErrorNumber open_output_file(const DrivePath& path, OutputFile& file) {
   file = OutputFile{};
@@ -56,7 +45,8 @@ ErrorNumber open_output_file(const DrivePath& path, OutputFile& file) {
     case FileType::missing:
       break;
   }
-  error = create_temporary(directory_part(target), last_part(target), file.handle, file.temporary);
+  PathParts parts = split_path(target);
+  error = create_temporary(parts.directory, parts.name, file.handle, file.temporary);
   if (error == kPathFileAccessError && type == FileType::regular) {
     // The directory takes no new file, but the file itself may be written.
     error = open_for_rewrite(target, file.handle);

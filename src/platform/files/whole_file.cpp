@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "platform/base/descriptor_write.h"
+#include "platform/base/retry.h"
+#include "platform/files/path.h"
 #include "platform/process/signals.h"
 
 namespace kestrin::platform {
@@ -37,18 +39,14 @@ mode_t new_file_mode() {
 
 WholeFile read_whole_file(const std::string& path, std::size_t limit) {
   WholeFile file{false, false, {}, {}};
-  int handle;
-  do {
-    handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
+  int handle = retry_open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) {
     file.reason = reason_of(errno);
     return file;
   }
   char block[65536];
   for (;;) {
-    ssize_t got = read(handle, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = retry_read(handle, block, sizeof block);
     if (got < 0) {
       file.reason = reason_of(errno);
       close(handle);
@@ -70,12 +68,11 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit) {
 }
 
 std::string replace_file(const std::string& path, std::string_view bytes) {
-  std::size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return reason_of(EISDIR);
+  PathParts parts = split_path(path);
+  if (parts.name.empty()) return reason_of(EISDIR);
+  std::string hidden = "." + parts.name + ".XXXXXX";
   std::string temporary =
-      (slash == std::string::npos ? std::string() : directory) + "." + base + ".XXXXXX";
+      path.find('/') == std::string::npos ? hidden : join_path(parts.directory, hidden);
   int handle = mkostemp(temporary.data(), O_CLOEXEC);
   if (handle < 0) return reason_of(errno);
   signals_note_temporary(temporary.c_str());

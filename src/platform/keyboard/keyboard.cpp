@@ -10,6 +10,7 @@
 #include <chrono>
 #include <deque>
 
+#include "platform/base/retry.h"
 #include "platform/process/key_wait.h"
 
 namespace kestrin::platform {
@@ -59,12 +60,12 @@ Got read_terminal(int timeout_ms) {
   WaitOutcome outcome = wait_for_keyboard(keyboard.fd, timeout_ms);
   if (outcome.input) {
     std::uint8_t buffer[512];
-    ssize_t got = read(keyboard.fd, buffer, sizeof buffer);
+    ssize_t got = retry_read(keyboard.fd, buffer, sizeof buffer);
     if (got > 0) {
       take_bytes({buffer, static_cast<std::size_t>(got)});
       return Got::bytes;
     }
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) keyboard.fd = -1;
+    if (got == 0 || errno != EAGAIN) keyboard.fd = -1;
   }
   return outcome.event ? Got::event : Got::nothing;
 }
@@ -74,7 +75,7 @@ Got read_terminal(int timeout_ms) {
 std::optional<PcKey> keyboard_read(bool wait) {
   open_keyboard();
   for (;;) {
-    while (!keyboard.keys.empty()) {
+    if (!keyboard.keys.empty()) {
       DecodedKey next = keyboard.keys.front();
       keyboard.keys.pop_front();
       return next.unmappable ? kUnmappableKey : next.key;
@@ -110,8 +111,7 @@ bool keyboard_gone() {
 
 void keyboard_discard() {
   open_keyboard();
-  while (read_terminal(0) != Got::nothing) {
-  }
+  while (read_terminal(0) != Got::nothing) continue;
   take_timeout();
   keyboard.keys.clear();
 }

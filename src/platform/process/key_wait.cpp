@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/retry.h"
+
 namespace kestrin::platform {
 
 namespace {
@@ -25,9 +27,8 @@ void wake() {
   if (wake_pipe[1] < 0) return;
   int saved_errno = errno;
   char byte = 0;
-  // A full pipe already holds a wake-up.
-  if (write(wake_pipe[1], &byte, 1) < 0) {
-  }
+  // A full pipe already holds a wake-up, so a failed write loses nothing.
+  static_cast<void>(retry_write(wake_pipe[1], &byte, 1));
   errno = saved_errno;
 }
 
@@ -48,8 +49,7 @@ void on_interrupt(int) {
 
 void drain_pipe() {
   char bytes[64];
-  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
+  while (retry_read(wake_pipe[0], bytes, sizeof bytes) > 0) continue;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/base/descriptor_write.h"
 #include "platform/base/errno_table.h"
+#include "platform/base/retry.h"
 #include "platform/process/key_wait.h"
 
 namespace kestrin::platform {
@@ -52,8 +53,8 @@ void open_closed_standard_streams() {
     // The lower numbers are all open, so the stream's own number is the one
     // given. Without a null device, a directory keeps the number taken: it
     // can be neither read nor written.
-    if (open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
-      open("/", O_RDONLY | O_DIRECTORY);
+    if (retry_open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) < 0)
+      retry_open("/", O_RDONLY | O_DIRECTORY);
   }
 }
 
@@ -64,8 +65,7 @@ int stdin_read_byte() {
     // line mode no such signal is taken and the poll ends for bytes only.
     if (take_interrupt()) return kStdinBreak;
     if (!wait_for_keyboard(STDIN_FILENO, -1).input) continue;
-    ssize_t got = read(STDIN_FILENO, input.bytes, sizeof input.bytes);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = retry_read(STDIN_FILENO, input.bytes, sizeof input.bytes);
     if (got <= 0) {
       input.at_end = true;  // a read error ends the input like its end
       return -1;
@@ -121,8 +121,7 @@ void stderr_write(std::string_view bytes) {
 void sleep_milliseconds(int milliseconds) {
   if (milliseconds <= 0) return;
   timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) < 0 && errno == EINTR) {
-  }
+  while (nanosleep(&left, &left) < 0 && errno == EINTR) continue;
 }
 
 }  // namespace kestrin::platform

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/retry.h"
+
 namespace kestrin::platform {
 
 namespace {
@@ -58,13 +60,11 @@ void give_back_terminal(int when) {
   const char* p = give_back.bytes[which];
   const char* end = p + give_back.length[which];
   while (p < end) {
-    ssize_t wrote = write(give_back.fd, p, static_cast<std::size_t>(end - p));
-    if (wrote < 0 && errno == EINTR) continue;
+    ssize_t wrote = retry_write(give_back.fd, p, static_cast<std::size_t>(end - p));
     if (wrote <= 0) break;  // a terminal that is gone takes nothing more
     p += wrote;
   }
-  while (tcsetattr(give_back.fd, when, &give_back.found) < 0 && errno == EINTR) {
-  }
+  while (tcsetattr(give_back.fd, when, &give_back.found) < 0 && errno == EINTR) continue;
   give_back.taken = 0;
   errno = saved_errno;
 }

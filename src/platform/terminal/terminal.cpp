@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/descriptor_write.h"
+#include "platform/base/retry.h"
 #include "platform/process/key_wait.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/terminal_give_back.h"
@@ -129,8 +130,7 @@ void ask_cursor_position(int read_fd, bool keyboard_is_terminal) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (poller.revents & POLLIN) == 0) break;
     std::uint8_t chunk[256];
-    ssize_t got = read(read_fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = retry_read(read_fd, chunk, sizeof chunk);
     if (got <= 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
     answered = take_position_report(bytes, row, column);

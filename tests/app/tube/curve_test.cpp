@@ -3,29 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "console/errors/run_error.h"
+#include "support/tube_example.h"
 
 namespace kestrin {
 namespace {
 
-// The worked example: every input is exact in single precision.
 TubeRecord worked_example() {
-  TubeRecord r{};
-  r.plate_voltage_low = 2000;
-  r.plate_voltage_high = 3000;
-  const float ib[] = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1};
-  const float egl[] = {0, 5, 10.5f, 16, 22, 28.5f, 35, 42};
-  const float egh[] = {-4, 0.5f, 5.25f, 10, 15, 20.25f, 25.5f, 31};
-  const float igl[] = {0.0625f, 0.09375f, 0.125f, 0.15625f, 0.1875f, 0.25f, 0.3125f, 0.375f};
-  const float igh[] = {0.03125f, 0.046875f, 0.0625f, 0.09375f, 0.125f, 0.15625f, 0.1875f, 0.25f};
-  std::memcpy(r.plate_current, ib, sizeof ib);
-  std::memcpy(r.grid_voltage_low, egl, sizeof egl);
-  std::memcpy(r.grid_voltage_high, egh, sizeof egh);
-  std::memcpy(r.grid_current_low, igl, sizeof igl);
-  std::memcpy(r.grid_current_high, igh, sizeof igh);
-  return r;
+  return testing::example_record();
 }
 
 TEST(Curve, WorkedExampleEveryCell) {
