@@ -1,14 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "console/screen/text_screen.h"
-#include "console/errors/run_error.h"
-#include "console/input/key_poll.h"
-#include "console/screen/display.h"
-#include "console/screen/keys.h"
-#include "console/screen/print.h"
-#include "console/screen/standard_output.h"
-#include "console/screen/start_up.h"
-#include "console/screen/text_functions.h"
-#include "console/stop/end_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "console/errors/run_error.h"
+#include "console/input/key_poll.h"
+#include "console/screen/colours.h"
+#include "console/screen/display.h"
+#include "console/screen/edit_command.h"
+#include "console/screen/keys.h"
+#include "console/screen/print.h"
+#include "console/screen/standard_output.h"
+#include "console/screen/start_up.h"
+#include "console/screen/text_functions.h"
+#include "console/stop/end_program.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/process/standard_streams.h"
 #include "support/temp_dir.h"
 
@@ -105,7 +108,7 @@ TEST_F(TextScreenTest, ControlCodesMoveTheCursor) {
 }
 
 TEST_F(TextScreenTest, TabWritesBlanksInTheCurrentColours) {
-  set_color(4, 11);
+  set_color(kRed, kLightCyan);
   place(3, 6);
   put_char(9);
   for (int column = 6; column <= 8; ++column) EXPECT_EQ(cell(3, column), (Cell{32, 52}));
@@ -167,7 +170,7 @@ TEST_F(TextScreenTest, PrintLineOfTheEmptyTextOnlyEndsTheLine) {
 }
 
 TEST_F(TextScreenTest, PrintingOnRow24ScrollsTheWindowOnly) {
-  set_color(1, 1);
+  set_color(kBlue, kBlue);
   place(24, 1);
   print_line("last");
   EXPECT_EQ(row_text(1), std::string(80, 'B'));
@@ -198,7 +201,7 @@ TEST_F(TextScreenTest, ControlCodesInsideAPrintedText) {
             "D");
   EXPECT_EQ(cursor(), std::make_pair(5, 1));
 
-  set_color(2, 1);
+  set_color(kGreen, kBlue);
   place(10, 10);
   print_line(std::string("x\x0cyz"));
   EXPECT_EQ(row_text(1).substr(0, 3), "yz ");
@@ -218,10 +221,10 @@ TEST_F(TextScreenTest, AttributeFromColours) {
     EXPECT_EQ(text_screen.foreground, r.foreground);
     EXPECT_EQ(text_screen.background, r.background);
   }
-  set_color(3, 2);
+  set_color(kCyan, kGreen);
   set_color(std::nullopt, 5);
   EXPECT_EQ(text_screen.attribute, 0x53);
-  set_color(6, std::nullopt);
+  set_color(kBrown, std::nullopt);
   EXPECT_EQ(text_screen.attribute, 0x56);
 }
 
@@ -229,7 +232,7 @@ TEST_F(TextScreenTest, SetColorRefusesWithoutChange) {
   struct Row {
     std::optional<int> foreground, background;
   } rows[] = {{32, 0}, {0, 16}, {-1, 0}, {0, -1}, {std::nullopt, std::nullopt}, {40, std::nullopt}};
-  set_color(4, 11);
+  set_color(kRed, kLightCyan);
   Cell before = cell(5, 5);
   for (const Row& r : rows) {
     EXPECT_EQ(error_of([&] { set_color(r.foreground, r.background); }), kIllegalFunctionCall);
@@ -263,7 +266,7 @@ TEST_F(TextScreenTest, LocateLimits) {
 }
 
 TEST_F(TextScreenTest, ClearScreenUsesTheColoursAndKeepsTheKeyLine) {
-  set_color(1, 1);
+  set_color(kBlue, kBlue);
   place(9, 9);
   clear_screen();
   for (int r = 1; r <= kScreenRows; ++r)
@@ -273,7 +276,7 @@ TEST_F(TextScreenTest, ClearScreenUsesTheColoursAndKeepsTheKeyLine) {
   EXPECT_EQ(cell(1, 1), (Cell{'z', 17}));
 
   set_key_line(true);
-  set_color(7, 0);
+  set_color(kWhite, kBlack);
   clear_screen();
   EXPECT_EQ(row_text(25),
             "1       2       3       4       5       6       7       8       9       "
@@ -282,12 +285,12 @@ TEST_F(TextScreenTest, ClearScreenUsesTheColoursAndKeepsTheKeyLine) {
 }
 
 TEST_F(TextScreenTest, KeyLineOffBlanksRow25InTheCurrentColour) {
-  set_color(14, 1);
+  set_color(kYellow, kBlue);
   set_key_line(true);
   EXPECT_EQ(cell(25, 73), (Cell{'1', 30}));
   EXPECT_EQ(cell(25, 74), (Cell{'0', 30}));
   EXPECT_EQ(cell(25, 75), (Cell{32, 30}));
-  set_color(7, 1);
+  set_color(kWhite, kBlue);
   set_key_line(false);
   EXPECT_FALSE(text_screen.key_line);
   for (int c = 1; c <= kScreenColumns; ++c) ASSERT_EQ(cell(25, c), (Cell{32, 23}));
@@ -363,23 +366,46 @@ TEST_F(TextScreenTest, RedirectedOutputGoesToTheStream) {
   EXPECT_EQ(stdout_of([] { print_line(std::string(12, 'c')); }),
             "\r\n" + std::string(12, 'c') + "\r\n");
 
-  set_color(4, 11);
+  set_color(kRed, kLightCyan);
   locate(2, 3);
   clear_screen();
   EXPECT_EQ(cell(12, 12), (Cell{32, 52}));
 }
 
 TEST(ReadKey, PcKeysBecomeKeyPresses) {
+  namespace pc = platform::scan;
+  using enum EditCommand;
+  auto extended = [](std::uint8_t scan, EditCommand command) {
+    return KeyPress{scan, edit_code(command)};
+  };
   struct Row {
     platform::PcKey pc;
     KeyPress key;
   } rows[] = {
-      {{'a', 30}, {'a', 0}},  {{3, 46}, {3, 0}},     {{0, 59}, {59, 32}},   {{0, 68}, {68, 41}},
-      {{0, 133}, {133, 42}},  {{0, 134}, {134, 43}}, {{224, 72}, {72, 30}}, {{240, 83}, {83, 127}},
-      {{224, 0}, {224, 0}},   {{0, 0}, {0, 3}},      {{0, 73}, {73, 128}},  {{0, 115}, {115, 2}},
-      {{224, 116}, {116, 6}}, {{0, 117}, {117, 5}},  {{0, 118}, {118, 26}}, {{0, 119}, {119, 12}},
-      {{0, 71}, {71, 11}},    {{0, 79}, {79, 14}},   {{0, 82}, {82, 18}},   {{0, 77}, {77, 28}},
-      {{0, 75}, {75, 29}},    {{0, 80}, {80, 31}},
+      // Ordinary keys: the character, whatever the key's own scan code.
+      {{'a', 30}, {'a', 0}},
+      {{3, 46}, {3, 0}},
+      {{224, 0}, {224, 0}},
+      {{0, pc::kF1}, extended(pc::kF1, f1)},
+      {{0, pc::kF10}, extended(pc::kF10, f10)},
+      {{0, pc::kF11}, extended(pc::kF11, f11)},
+      {{0, pc::kF12}, extended(pc::kF12, f12)},
+      // The separate cursor block reports 224 or 240 with the scan code.
+      {{224, pc::kUp}, extended(pc::kUp, up)},
+      {{240, pc::kDelete}, extended(pc::kDelete, delete_here)},
+      {{0, 0}, {0, edit_code(break_key)}},
+      {{0, pc::kPageUp}, extended(pc::kPageUp, unassigned)},
+      {{0, pc::kCtrlLeft}, extended(pc::kCtrlLeft, word_left)},
+      {{224, pc::kCtrlRight}, extended(pc::kCtrlRight, word_right)},
+      {{0, pc::kCtrlEnd}, extended(pc::kCtrlEnd, erase_to_end)},
+      {{0, pc::kCtrlPageDown}, extended(pc::kCtrlPageDown, ctrl_page_down)},
+      {{0, pc::kCtrlHome}, extended(pc::kCtrlHome, clear_screen)},
+      {{0, pc::kHome}, extended(pc::kHome, home)},
+      {{0, pc::kEnd}, extended(pc::kEnd, end)},
+      {{0, pc::kInsert}, extended(pc::kInsert, toggle_insert)},
+      {{0, pc::kRight}, extended(pc::kRight, right)},
+      {{0, pc::kLeft}, extended(pc::kLeft, left)},
+      {{0, pc::kDown}, extended(pc::kDown, down)},
   };
   for (const Row& r : rows)
     EXPECT_EQ(key_from_pc(r.pc.character, r.pc.scan), r.key)
@@ -451,7 +477,7 @@ TEST(PollKey, RedirectedInputGivesBytesThenEndsTheRun) {
 }
 
 TEST_F(TextScreenTest, RestoreConsoleSwitchesTheKeyLineOff) {
-  set_color(14, 1);
+  set_color(kYellow, kBlue);
   set_key_line(true);
   restore_console();
   EXPECT_FALSE(text_screen.key_line);

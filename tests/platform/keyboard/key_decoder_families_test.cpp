@@ -11,6 +11,7 @@
 
 #include "platform/keyboard/key_decoder.h"
 #include "platform/keyboard/key_tables.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/terminfo/terminal_capabilities.h"
 #include "support/key_text.h"
 
@@ -47,10 +48,13 @@ struct TerminalKeyboard {
 };
 
 // PC keys (character, scan) of the editor's keys.
-constexpr PcKey kEnter{13, 28}, kLeft{0, 75}, kRight{0, 77}, kCtrlLeft{0, 115}, kCtrlRight{0, 116},
-    kHome{0, 71}, kEnd{0, 79}, kBackspace{8, 14}, kDelete{0, 83}, kInsert{0, 82}, kTab{9, 15},
-    kCtrlEnd{0, 117}, kEsc{27, 1}, kF1{0, 59}, kF12{0, 134}, kUp{0, 72}, kPageUp{0, 73},
-    kCtrlHome{0, 119}, kCtrlPageDown{0, 118}, kCtrlJ{10, 0};
+constexpr PcKey kEnter{13, scan::kEnter}, kLeft{0, scan::kLeft}, kRight{0, scan::kRight},
+    kCtrlLeft{0, scan::kCtrlLeft}, kCtrlRight{0, scan::kCtrlRight}, kHome{0, scan::kHome},
+    kEnd{0, scan::kEnd}, kBackspace{8, scan::kBackspace}, kDelete{0, scan::kDelete},
+    kInsert{0, scan::kInsert}, kTab{9, scan::kTab}, kCtrlEnd{0, scan::kCtrlEnd},
+    kEsc{27, scan::kEsc}, kF1{0, scan::kF1}, kF12{0, scan::kF12}, kUp{0, scan::kUp},
+    kPageUp{0, scan::kPageUp}, kCtrlHome{0, scan::kCtrlHome}, kCtrlPageDown{0, scan::kCtrlPageDown},
+    kCtrlJ{10, 0};
 
 struct Row {
   const char* key;
@@ -233,7 +237,7 @@ const Family kFamilies[] = {
       {"Delete", "\x1b[3~", kDelete},
       {"Insert", "\x1b[2~", kInsert},
       {"F1", "\x1b[[A", kF1},
-      {"F5", "\x1b[[E", {0, 63}},
+      {"F5", "\x1b[[E", {0, scan::kF1 + 4}},
       {"F12", "\x1b[24~", kF12},
       {"Up", "\x1b[A", kUp},
       {"PgUp", "\x1b[5~", kPageUp}}},
@@ -257,7 +261,7 @@ TEST(KeyFamilies, EveryEditingKeyOfEveryFamily) {
 // The terminal's key strings win over the built-in forms and come whole;
 // bytes that only begin one wait for the rest.
 TEST(KeyFamilies, KeyStringsOfTheEntryWin) {
-  KeyStrings strings = {{"\x1b[P", {0, 59}}, {"\x1bOM", {0, 100}}, {"\x1b[1;5Dx", {0, 101}}};
+  KeyStrings strings = {{"\x1b[P", {0, scan::kF1}}, {"\x1bOM", {0, 100}}, {"\x1b[1;5Dx", {0, 101}}};
   KeyDecoder decoder;
   decoder.key_strings = &strings;
   std::vector<DecodedKey> out;
@@ -272,8 +276,8 @@ TEST(KeyFamilies, UnknownNamesAndNonEscapeStringsAreLeftOut) {
   KeyStrings strings = key_strings_from_terminfo(
       {{"kich1", "\x1b[2~"}, {"kbs", "\x1b[9~"}, {"kdch1", "\x7f"}, {"kLFT5", "\x1b[1;5D"}});
   ASSERT_EQ(strings.size(), 2u);
-  EXPECT_EQ(strings[0].key, (PcKey{0, 82}));
-  EXPECT_EQ(strings[1].key, (PcKey{0, 115}));
+  EXPECT_EQ(strings[0].key, (PcKey{0, scan::kInsert}));
+  EXPECT_EQ(strings[1].key, (PcKey{0, scan::kCtrlLeft}));
 }
 
 }  // namespace

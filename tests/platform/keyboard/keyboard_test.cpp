@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard/scan_codes.h"
 #include "support/key_text.h"
 
 namespace kestrin::platform {
@@ -22,8 +23,9 @@ TEST(Keyboard, FedKeysComeOutInOrderUnmappableAsKeysWithoutAFunction) {
   keyboard_feed(as_bytes("a\xe2\x82\xac\x1b[Ab\xe2\x98\xba\xff"));
   std::vector<PcKey> got;
   while (std::optional<PcKey> k = keyboard_read(false)) got.push_back(*k);
-  EXPECT_EQ(show(got),
-            show({{'a', 0}, kUnmappableKey, {0, 72}, {'b', 0}, kUnmappableKey, kUnmappableKey}));
+  EXPECT_EQ(
+      show(got),
+      show({{'a', 0}, kUnmappableKey, {0, scan::kUp}, {'b', 0}, kUnmappableKey, kUnmappableKey}));
 }
 
 TEST(Keyboard, PendingEscResolvesWithoutTerminal) {
@@ -31,7 +33,7 @@ TEST(Keyboard, PendingEscResolvesWithoutTerminal) {
   keyboard_feed(as_bytes("\x1b"));
   std::optional<PcKey> k = keyboard_read(true);
   ASSERT_TRUE(k);
-  EXPECT_EQ(*k, (PcKey{27, 1}));
+  EXPECT_EQ(*k, (PcKey{27, scan::kEsc}));
   EXPECT_FALSE(keyboard_read(false));
 }
 
