@@ -18,12 +18,27 @@ TextScreen& ts = text_screen;
 // A key that key_waiting saw but nobody has taken yet.
 std::optional<KeyPress> held_key;
 
-// The extended keys the line editor gives a command; F1-F10 are a run.
+// The extended keys the line editor gives a command.
 struct ExtendedKey {
   std::uint8_t scan;
   EditCommand command;
 };
+// F1-F10 are runs of ten, both as scan codes and as commands.
+constexpr ExtendedKey function_key(int index) {
+  return {static_cast<std::uint8_t>(pc::kF1 + index),
+          static_cast<EditCommand>(edit_code(EditCommand::f1) + index)};
+}
 constexpr ExtendedKey kExtendedKeys[] = {
+    function_key(0),
+    function_key(1),
+    function_key(2),
+    function_key(3),
+    function_key(4),
+    function_key(5),
+    function_key(6),
+    function_key(7),
+    function_key(8),
+    function_key(9),
     {pc::kF11, EditCommand::f11},
     {pc::kF12, EditCommand::f12},
     {pc::kRight, EditCommand::right},
@@ -42,8 +57,6 @@ constexpr ExtendedKey kExtendedKeys[] = {
 };
 
 KeyPress extended_key(std::uint8_t scan) {
-  if (scan >= pc::kF1 && scan <= pc::kF10)
-    return {scan, static_cast<std::uint8_t>(edit_code(EditCommand::f1) + (scan - pc::kF1))};
   for (ExtendedKey key : kExtendedKeys)
     if (key.scan == scan) return {scan, edit_code(key.command)};
   return {scan, edit_code(EditCommand::unassigned)};

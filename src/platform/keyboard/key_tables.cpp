@@ -139,22 +139,6 @@ std::uint8_t alt_scan(std::uint8_t c) {
   }
 }
 
-PcKey ordinary(std::uint8_t c) {
-  switch (c) {
-    case 0:
-      return {0, scan::kCtrlAt};  // an extended key on the PC
-    case 8:
-    case 127:
-      return {8, scan::kBackspace};  // whichever byte the terminal sends
-    case 9:
-      return {9, scan::kTab};
-    case 13:
-      return {13, scan::kEnter};
-    default:
-      return {c, 0};
-  }
-}
-
 bool tilde_key(int number, Named& which) {
   switch (number) {
     case 1:

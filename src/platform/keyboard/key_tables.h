@@ -54,8 +54,23 @@ Modifier modifier_from_parameter(int parameter);
 
 PcKey named(Named which, Modifier modifier);
 
-// A byte below 128 typed alone.
-PcKey ordinary(std::uint8_t c);
+// A byte below 128 typed alone; inline, as the decoder takes every typed
+// byte through it.
+inline PcKey ordinary(std::uint8_t c) {
+  switch (c) {
+    case 0:
+      return {0, scan::kCtrlAt};  // an extended key on the PC
+    case 8:
+    case 127:
+      return {8, scan::kBackspace};  // whichever byte the terminal sends
+    case 9:
+      return {9, scan::kTab};
+    case 13:
+      return {13, scan::kEnter};
+    default:
+      return {c, 0};
+  }
+}
 
 // Alt with a printable key: the PC's Alt scan code of that key (letters and
 // their shifted forms alike), or the unknown code.

@@ -10,18 +10,6 @@
 namespace kestrin::platform {
 namespace {
 
-std::size_t cell_index(int row, int column) {
-  return static_cast<std::size_t>(row) * std::size_t{kDisplayColumns} +
-         static_cast<std::size_t>(column);
-}
-
-// A blank shows nothing of its foreground or blink: two blanks on the same
-// background look the same.
-bool looks_same(const Painter& p, DisplayCell shown, DisplayCell wanted) {
-  return shown == wanted || (p.blank[shown.code] && p.blank[wanted.code] &&
-                             background_of(shown.attribute) == background_of(wanted.attribute));
-}
-
 // The bytes that write cells [from, to) of the row again as the terminal
 // shows them, in the colours in force: a move that costs their bytes. False
 // when one of them cannot be written so, or when it would not be short.
@@ -169,15 +157,6 @@ int paint_blanks(const Painter& p, Paint& s, int row, int column) {
 }
 
 }  // namespace
-
-bool row_done(const Painter& p, const Paint& s, int row) {
-  return !s.unknown.any() && std::memcmp(s.view.cells[row], p.grid[row], sizeof p.grid[row]) == 0;
-}
-
-bool needs_paint(const Painter& p, const Paint& s, int row, int column) {
-  return s.unknown[cell_index(row, column)] ||
-         !looks_same(p, s.view.cells[row][column], p.grid[row][column]);
-}
 
 void move_to(const Painter& p, Paint& s, int row, int column) {
   TerminalView& v = s.view;

@@ -6,8 +6,10 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
+#include "platform/terminal/render_sequences.h"
 #include "platform/terminal/terminal_view.h"
 
 namespace kestrin::platform {
@@ -33,11 +35,30 @@ struct Paint {
   std::string out;
 };
 
+// The cells are checked one by one in the renderer's inner loops: these
+// few are inline.
+inline std::size_t cell_index(int row, int column) {
+  return static_cast<std::size_t>(row) * std::size_t{kDisplayColumns} +
+         static_cast<std::size_t>(column);
+}
+
+// A blank shows nothing of its foreground or blink: two blanks on the same
+// background look the same.
+inline bool looks_same(const Painter& p, DisplayCell shown, DisplayCell wanted) {
+  return shown == wanted || (p.blank[shown.code] && p.blank[wanted.code] &&
+                             background_of(shown.attribute) == background_of(wanted.attribute));
+}
+
 // A row whose cells are the grid's byte for byte needs nothing: a quick test
 // before the cell by cell one.
-bool row_done(const Painter& p, const Paint& s, int row);
+inline bool row_done(const Painter& p, const Paint& s, int row) {
+  return !s.unknown.any() && std::memcmp(s.view.cells[row], p.grid[row], sizeof p.grid[row]) == 0;
+}
 
-bool needs_paint(const Painter& p, const Paint& s, int row, int column);
+inline bool needs_paint(const Painter& p, const Paint& s, int row, int column) {
+  return s.unknown[cell_index(row, column)] ||
+         !looks_same(p, s.view.cells[row][column], p.grid[row][column]);
+}
 
 void move_to(const Painter& p, Paint& s, int row, int column);
 

@@ -14,24 +14,6 @@ constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-bool may_misplace_cursor(std::uint8_t code) {
-  return (code >= 1 && code < 32) || code == 127;
-}
-
-void append_number(std::string& out, int n) {
-  out += std::to_string(n);
-}
-
-int background_of(int attribute) {
-  return (attribute >> 4) & 7;
-}
-
-void csi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) append_number(out, n);
-  out += final;
-}
-
 void set_colours(TerminalView& view, std::uint8_t attribute, ColourMode mode, std::string& out) {
   if (view.colours_sent == attribute) return;
   int foreground = attribute & 15, background = background_of(attribute);

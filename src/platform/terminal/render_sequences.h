@@ -13,13 +13,24 @@ namespace kestrin::platform {
 
 // The pictures of codes 1-31 and 127 come from symbol fonts whose width some
 // terminals get wrong; the cursor is placed afresh after each of them.
-bool may_misplace_cursor(std::uint8_t code);
+inline bool may_misplace_cursor(std::uint8_t code) {
+  return (code >= 1 && code < 32) || code == 127;
+}
 
-void append_number(std::string& out, int n);
-int background_of(int attribute);
+inline void append_number(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+inline int background_of(int attribute) {
+  return (attribute >> 4) & 7;
+}
 
 // ESC [ n final, n left out where it is 1 (the default of these sequences).
-void csi(std::string& out, int n, char final);
+inline void csi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final;
+}
 
 // The SGR parameters of one PC colour (0-15) as foreground or background.
 void append_colour(std::string& out, int colour, bool background, ColourMode mode);
