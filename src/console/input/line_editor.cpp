@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/screen/controls.h"
 #include "console/screen/display.h"
 #include "console/screen/edit_command.h"
 #include "console/screen/keys.h"
@@ -121,7 +122,7 @@ void echo_glyph(std::uint8_t code) {
 }
 
 void echo_beep() {
-  if (echo_on()) display_put_char('\a');
+  if (echo_on()) display_put_char(kBell);
 }
 
 // One cell back: one column left, from column 1 to column 80 of the row above.

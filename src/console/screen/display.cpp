@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/errors/run_error.h"
+#include "console/screen/controls.h"
 #include "console/screen/text_screen.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/terminal.h"
@@ -114,25 +115,25 @@ void display_put_char(std::uint8_t code) {
   int& row = ts.cursor_row;
   int& column = ts.cursor_column;
   switch (code) {
-    case 7:
+    case kBell:
       platform::terminal_beep();
       break;
-    case 9:
+    case kTab:
       do display_put_glyph(32);
       while ((ts.cursor_column - 1) % 8 != 0);
       break;
-    case 10:
-    case 13:
+    case kLineFeed:
+    case kReturn:
       display_new_line();
       break;
-    case 11:
+    case kHomeCursor:
       row = kWindowTop;
       column = 1;
       break;
-    case 12:
+    case kFormFeed:
       clear_screen();
       break;
-    case 28:
+    case kCursorRight:
       if (column < kScreenColumns)
         ++column;
       else if (in_window(row) && row != kWindowBottom) {
@@ -140,7 +141,7 @@ void display_put_char(std::uint8_t code) {
         column = 1;
       }
       break;
-    case 29:
+    case kCursorLeft:
       if (column > 1)
         --column;
       else if (in_window(row) && row != kWindowTop) {
@@ -148,10 +149,10 @@ void display_put_char(std::uint8_t code) {
         column = kScreenColumns;
       }
       break;
-    case 30:
+    case kCursorUp:
       if (in_window(row) && row != kWindowTop) --row;
       break;
-    case 31:
+    case kCursorDown:
       if (in_window(row) && row != kWindowBottom) ++row;
       break;
     default:

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/screen/controls.h"
 #include "console/screen/display.h"
 #include "console/screen/text_screen.h"
 #include "platform/process/standard_streams.h"
@@ -18,15 +19,15 @@ TextScreen& ts = text_screen;
 // One code as the redirected stream takes it; the stream column follows.
 void stream_put(std::string& out, std::uint8_t code) {
   int& column = ts.stream_column;
-  if (code == 10 || code == 13) {
+  if (code == kLineFeed || code == kReturn) {
     out += "\r\n";
     column = 1;
     return;
   }
   out += static_cast<char>(code);
-  if (code == 11 || code == 12)
+  if (code == kHomeCursor || code == kFormFeed)
     column = 1;
-  else if (code == 9)
+  else if (code == kTab)
     column = (column - 1) / 8 * 8 + 9;
   else
     ++column;

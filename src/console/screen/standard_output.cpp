@@ -2,6 +2,7 @@
 // Bytes meant for standard output: the error report, CONS: and CON.
 #include "console/screen/standard_output.h"
 
+#include "console/screen/controls.h"
 #include "console/screen/display.h"
 #include "console/screen/text_screen.h"
 #include "platform/process/standard_streams.h"
@@ -20,16 +21,16 @@ void write_on_grid(std::string_view bytes, bool recolour) {
   for (char byte : bytes) {
     const unsigned char code = static_cast<unsigned char>(byte);
     switch (code) {
-      case 13:
+      case kReturn:
         ts.cursor_column = 1;
         break;
-      case 10: {
+      case kLineFeed: {
         int column = ts.cursor_column;
         display_new_line();
         ts.cursor_column = column;
         break;
       }
-      case 7:
+      case kBell:
         platform::terminal_beep();
         break;
       default: {
