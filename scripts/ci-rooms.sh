@@ -8,14 +8,18 @@
 # build. Only the few rooms concerned are compiled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 bash scripts/check-include-graph.sh -v
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The tracked files as they are now, committed or not.
-git ls-files -z --cached --others --exclude-standard |
-  (cd "$root" && xargs -0 cp --parents -t "$work" 2>/dev/null || true)
+# The sources as they are now, committed or not; no build directory.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # (A file deleted but not yet committed is listed and skipped.)
+  git ls-files -z --cached --others --exclude-standard |
+    xargs -0 cp --parents -t "$work" 2>/dev/null || true
+else
+  tar --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$work"
+fi
 mkdir -p "$work/probe"
 cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Debug -DKESTRIN_TESTS=OFF -DKESTRIN_BENCH=OFF \
   >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
