@@ -11,7 +11,6 @@
 #include "platform/process/standard_streams.h"
 
 namespace kestrin {
-
 namespace {
 
 TextScreen& ts = text_screen;

@@ -9,7 +9,6 @@
 #include "platform/terminal/terminal.h"
 
 namespace kestrin {
-
 namespace {
 
 TextScreen& ts = text_screen;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "console/screen/colours.h"
 #include "console/screen/keys.h"
 #include "console/screen/text_screen.h"
 #include "platform/keyboard/keyboard.h"
@@ -31,10 +32,11 @@ void init_console() {
   ts = TextScreen{};
   // What the console shows at start is not known here; the terminal keeps it
   // until the program writes over it.
-  for (int row = 1; row <= kScreenRows; ++row) fill_row(row, 7);
-  ts.foreground = 7;
-  ts.background = 0;
-  ts.attribute = 7;
+  // The colours at start: white on black, attribute 7.
+  ts.foreground = kWhite;
+  ts.background = kBlack;
+  ts.attribute = kBlack * 16 + kWhite;
+  for (int row = 1; row <= kScreenRows; ++row) fill_row(row, ts.attribute);
   ts.cursor_shape = CursorShape::normal;
   ts.cursor_row = std::clamp(start.cursor_row, 1, kScreenRows);
   ts.cursor_column = std::clamp(start.cursor_column, 1, kScreenColumns);

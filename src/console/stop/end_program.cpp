@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/channel/channel.h"
+#include "console/screen/colours.h"
 #include "console/screen/text_screen.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/terminal.h"
@@ -16,7 +17,7 @@ void restore_console() {
   TextScreen& ts = text_screen;
   if (ts.key_line) {
     ts.key_line = false;
-    for (Cell& cell : ts.grid[kScreenRows - 1]) cell = {32, 7};
+    fill_row(kScreenRows, kBlack * 16 + kWhite);  // as at start
   }
   int column = std::min(ts.cursor_column, kScreenColumns);
   if (ts.has_display && ts.activated)
