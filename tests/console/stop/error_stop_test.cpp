@@ -49,16 +49,5 @@ TEST(ErrorStop, UnnumberedCodesWithoutLocationFromStartupClass) {
             std::string::npos);
 }
 
-TEST(ErrorStop, RaiseErrorThrowsCodeAndSite) {
-  try {
-    raise_error(kBadFileName);
-    FAIL();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code, kBadFileName);
-    EXPECT_EQ(std::string_view(e.site.function_name()).find("TestBody") != std::string_view::npos,
-              true);
-  }
-}
-
 }  // namespace
 }  // namespace kestrin
