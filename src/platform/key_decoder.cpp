@@ -371,6 +371,17 @@ Step decode_csi(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   return emit(used, kUnknown);
 }
 
+// The keypad in application mode: "ESC O" and this final byte.
+std::optional<std::uint8_t> keypad_character(std::uint8_t final_byte) {
+  if (final_byte == 'M') return 13;
+  if (final_byte >= 'j' && final_byte <= 'y') {
+    static constexpr char kKeypad[] = "*+,-./0123456789";
+    return static_cast<std::uint8_t>(kKeypad[final_byte - 'j']);
+  }
+  if (final_byte == 'X') return '=';
+  return std::nullopt;
+}
+
 // "ESC O" seen at p[0..1].
 Step decode_ss3(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   if (n == 2) return at_timeout ? emit(2, {0, alt_scan('O')}) : kNeedMore;
@@ -390,13 +401,7 @@ Step decode_ss3(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   if (letter_key(final_byte, which))
     return emit(used, named(which, modifier_from_parameter(modifier)));
   if (rxvt_arrow(final_byte, which)) return emit(used, named(which, Modifier::ctrl));
-  // The keypad in application mode.
-  if (final_byte == 'M') return emit(used, ordinary(13));
-  if (final_byte >= 'j' && final_byte <= 'y') {
-    static constexpr char kKeypad[] = "*+,-./0123456789";
-    return emit(used, ordinary(static_cast<std::uint8_t>(kKeypad[final_byte - 'j'])));
-  }
-  if (final_byte == 'X') return emit(used, ordinary('='));
+  if (std::optional<std::uint8_t> c = keypad_character(final_byte)) return emit(used, ordinary(*c));
   return emit(used, kUnknown);
 }
 
@@ -575,6 +580,13 @@ KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys) {
   KeyStrings strings;
   for (const TerminfoKey& k : keys) {
     if (k.bytes.size() < 2 || k.bytes[0] != '\x1b') continue;
+    // The keypad is in application mode while the program runs, and its keys
+    // are digits and signs there: an entry naming the same bytes as the
+    // keypad's centre (kb2), its corners or vt100-style F5-F10 would turn
+    // typed numbers into other keys.
+    if (k.bytes.size() == 3 && k.bytes[1] == 'O' &&
+        keypad_character(static_cast<std::uint8_t>(k.bytes[2])))
+      continue;
     if (std::optional<PcKey> key = pc_key_of_terminfo(k.name)) strings.push_back({k.bytes, *key});
   }
   return strings;
