@@ -10,6 +10,7 @@
 #include "app/tube_record.h"
 #include "console/error_stop.h"
 #include "console/text_screen.h"
+#include "console/tool_io.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ int handle_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kestrin::claim_standard_streams();
-  if (argc > 1) return handle_arguments(argc, argv);
+  // One end for every command-line mode: its output checked there.
+  if (argc > 1) return kestrin::tool_finish(handle_arguments(argc, argv));
   kestrin::init_console();
   try {
     kestrin::run_tube_entry();

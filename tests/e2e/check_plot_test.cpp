@@ -2,6 +2,8 @@
 // --check and --plot on files the real program wrote and on files made by
 // hand, with both standard streams redirected.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -162,6 +164,28 @@ TEST_F(CheckPlot, ExitStatusAndMessages) {
     EXPECT_EQ(u.exit_status, 2);
     EXPECT_NE(u.err.find("usage: kestrin"), std::string::npos);
     EXPECT_EQ(u.out, "");
+  }
+}
+
+// Every command-line mode makes sure its output reached standard output: a
+// full disk there is a failure with the system's reason.
+TEST_F(CheckPlot, OutputThatStandardOutputRefusesFails) {
+  example_path();
+  // The full device, made here where that can be done (as root).
+  std::string full = dir.file("full");
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full = "/dev/full";
+  for (std::vector<std::string> mode : {std::vector<std::string>{"--help"},
+                                        {"--version"},
+                                        {"--check", "X500.TUB"},
+                                        {"--plot", "X500.TUB"}}) {
+    SCOPED_TRACE(mode[0]);
+    mode.insert(mode.begin(), kestrin_binary());
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.output_file = full;
+    ProcessResult r = run_process(mode, "", options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "kestrin: write error: No space left on device\n");
   }
 }
 
