@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal_give_back.h"
@@ -120,6 +121,11 @@ void signals_note_temporary(const char* path) {
   std::memcpy(noted_path, path, length + 1);
   std::atomic_signal_fence(std::memory_order_release);  // the name before the flag
   noted = 1;
+}
+
+void raise_test_signal_at_temporary() {
+  static const char* number = std::getenv("KESTRIN_TEST_SIGNAL_AT_TEMPORARY");
+  if (number != nullptr) raise(std::atoi(number));
 }
 
 void signals_remove_noted_temporary() {
