@@ -8,6 +8,7 @@
 
 #include "console/channel.h"
 #include "console/text_screen.h"
+#include "platform/key_wait.h"
 #include "platform/standard_streams.h"
 
 namespace kestrin {
@@ -110,7 +111,10 @@ void write_report(const RunError& error) {
     write_stop_text(kLineEnd);
     write_stop_text(error_message(kHitAnyKey));
     flush_display();
-    platform::sleep_milliseconds(200);
+    // The short pause. A continue after a stop in it takes the terminal
+    // again at once (the display presents), so that keys typed after fg are
+    // dropped with the others below, not left in a cooked terminal's line.
+    for (int left = 200; platform::sleep_until_event(left);) flush_display();
     discard_keys();
     read_key(true);
     discard_keys();

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/descriptor_write.h"
 #include "platform/errno_table.h"
@@ -130,13 +129,6 @@ ErrorNumber stdout_write_through(std::string_view bytes) {
 
 void stderr_write(std::string_view bytes) {
   write_descriptor(STDERR_FILENO, bytes);
-}
-
-void sleep_milliseconds(int milliseconds) {
-  if (milliseconds <= 0) return;
-  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) < 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace kestrin::platform

@@ -44,7 +44,4 @@ ErrorNumber stdout_write_through(std::string_view bytes);
 // not take.
 void stderr_write(std::string_view bytes);
 
-// Sleeps without using the CPU.
-void sleep_milliseconds(int milliseconds);
-
 }  // namespace kestrin::platform
