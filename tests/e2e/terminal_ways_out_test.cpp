@@ -163,7 +163,7 @@ TEST(WaysOut, ContinueRightAfterAStopIsNeverLost) {
     };
     bool running = eventually(t, taken, 2000ms);
     if (running) {
-      std::this_thread::sleep_for(10ms);
+      std::this_thread::sleep_for(3ms);
       running = eventually(t, taken, 2000ms);
     }
     if (!running) {
