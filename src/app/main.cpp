@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
-#include "app/tube_record.h"
-#include "console/error_stop.h"
-#include "console/text_screen.h"
-#include "console/tool_io.h"
+#include "console/channel/tool_io.h"
+#include "console/screen/start_up.h"
+#include "console/stop/error_stop.h"
 
 namespace {
 
@@ -79,5 +79,4 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     kestrin::error_stop({kestrin::kOutOfMemory, kestrin::CallSite::current()});
   }
-  kestrin::end_program();
 }
