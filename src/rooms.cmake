@@ -72,8 +72,8 @@ kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/erro
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)
-target_link_libraries(kestrin PRIVATE kestrin_app_entry kestrin_app_tube_check kestrin_console_screen
-                      kestrin_console_stop)
+target_link_libraries(kestrin PRIVATE kestrin_app_entry kestrin_app_tube_check kestrin_console_channel
+                      kestrin_console_screen kestrin_console_stop)
 target_compile_definitions(kestrin PRIVATE KESTRIN_VERSION="${PROJECT_VERSION}")
 
 # Every room, for the tests, benchmarks and fuzz targets, which look at each.

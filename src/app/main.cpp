@@ -8,6 +8,7 @@
 
 #include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
+#include "console/channel/tool_io.h"
 #include "console/screen/start_up.h"
 #include "console/stop/error_stop.h"
 
@@ -68,7 +69,8 @@ int handle_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kestrin::claim_standard_streams();
-  if (argc > 1) return handle_arguments(argc, argv);
+  // One end for every command-line mode: its output checked there.
+  if (argc > 1) return kestrin::tool_finish(handle_arguments(argc, argv));
   kestrin::init_console();
   try {
     kestrin::run_tube_entry();

@@ -2,6 +2,11 @@
 // --check and --plot on files the real program wrote and on files made by
 // hand, with both standard streams redirected.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -162,6 +167,50 @@ TEST_F(CheckPlot, ExitStatusAndMessages) {
     EXPECT_EQ(u.exit_status, 2);
     EXPECT_NE(u.err.find("usage: kestrin"), std::string::npos);
     EXPECT_EQ(u.out, "");
+  }
+}
+
+// Every command-line mode makes sure its output reached standard output: a
+// full disk there is a failure with the system's reason.
+TEST_F(CheckPlot, OutputThatStandardOutputRefusesFails) {
+  example_path();
+  // The full device, made here where that can be done (as root).
+  std::string full = dir.file("full");
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full = "/dev/full";
+  for (std::vector<std::string> mode : {std::vector<std::string>{"--help"},
+                                        {"--version"},
+                                        {"--check", "X500.TUB"},
+                                        {"--plot", "X500.TUB"}}) {
+    SCOPED_TRACE(mode[0]);
+    mode.insert(mode.begin(), kestrin_binary());
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.output_file = full;
+    ProcessResult r = run_process(mode, "", options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "kestrin: write error: No space left on device\n");
+  }
+}
+
+// The plot's temporary is removed by a terminating signal as the data
+// entry's is, also one that comes right after it is made (raised there by a
+// test-only hook).
+TEST_F(CheckPlot, SignalRightAfterThePlotsTemporaryIsMadeRemovesIt) {
+  example_path();
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    write_file(dir.file("old.svg"), "older");
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.environment = {"KESTRIN_TEST_SIGNAL_AT_TEMPORARY=" + std::to_string(signal_number)};
+    ProcessResult r =
+        run_process({kestrin_binary(), "--plot", "X500.TUB", "-o", "old.svg"}, "", options);
+    EXPECT_EQ(r.exit_status, 128 + signal_number);
+    EXPECT_EQ(read_file(dir.file("old.svg")), "older");
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      entries.insert(entry.path().filename());
+    EXPECT_EQ(entries, (std::set<std::string>{"X500.TUB", "old.svg"}));
   }
 }
 
@@ -332,6 +381,113 @@ TEST_F(CheckPlot, OutputFileIsReplacedOnlyByAWholeSvg) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     entries.insert(entry.path().filename());
   EXPECT_EQ(entries, (std::set<std::string>{"X500.TUB", "BAD.TUB", "old.svg", "in_the_way.svg"}));
+}
+
+// -o takes the data entry's way of writing a file: a device is written as
+// it is, a symbolic link is followed and stays a link.
+TEST_F(CheckPlot, OutputOntoADeviceOrALink) {
+  example_path();
+  const std::string svg = kestrin({"--plot", "X500.TUB"}).out;
+  std::filesystem::create_directory(dir.file("sub"));
+  write_file(dir.file("sub/target.svg"), "older");
+  std::filesystem::create_symlink("sub/target.svg", dir.file("link.svg"));
+  ProcessResult r = kestrin({"--plot", "X500.TUB", "-o", "link.svg"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.svg")));
+  EXPECT_EQ(read_file(dir.file("sub/target.svg")), svg);
+
+  // A copy of the null device, made here (as root).
+  const std::string null = dir.file("null");
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    r = kestrin({"--plot", "X500.TUB", "-o", "null"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_character_file(null)) << "the device stays";
+  }
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    entries.insert(entry.path().filename());
+  entries.erase("null");
+  EXPECT_EQ(entries, (std::set<std::string>{"X500.TUB", "sub", "link.svg"}));
+}
+
+// As another user: a read-only file and a read-only directory refuse -o; a
+// file that user may write in a directory that takes no new file is
+// rewritten where it stands. In a sticky world-writable directory, a link
+// that neither that user nor the directory's owner made is not followed
+// (a planted link), dangling or not.
+TEST_F(CheckPlot, OutputRefusalsAsAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "there is no user nobody";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string binary = dir.file("kestrin");
+  std::filesystem::copy_file(kestrin_binary(), binary);
+  ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+  write_file(dir.file("X500.TUB"), example_file());
+  ASSERT_EQ(chmod(dir.file("X500.TUB").c_str(), 0644), 0);
+  const std::string svg = kestrin({"--plot", "X500.TUB"}).out;
+  auto plot_as = [&](uid_t user, gid_t group, const std::string& where, const std::string& out) {
+    ProcessOptions options;
+    options.working_directory = where;
+    options.user = user;
+    options.group = group;
+    options.copy_of_program = true;
+    return run_process({binary, "--plot", dir.file("X500.TUB"), "-o", out}, "", options);
+  };
+  auto mkdir_as = [&](const std::string& name, mode_t mode, uid_t owner) {
+    std::string where = dir.file(name);
+    std::filesystem::create_directory(where);
+    EXPECT_EQ(chown(where.c_str(), owner, owner == 0 ? 0 : nobody->pw_gid), 0);
+    EXPECT_EQ(chmod(where.c_str(), mode), 0);
+    return where;
+  };
+  const uid_t user = nobody->pw_uid;
+  const gid_t group = nobody->pw_gid;
+
+  std::string open_dir = mkdir_as("open", 0755, user);
+  write_file(open_dir + "/ro.svg", "older");
+  ASSERT_EQ(chown((open_dir + "/ro.svg").c_str(), user, group), 0);
+  ASSERT_EQ(chmod((open_dir + "/ro.svg").c_str(), 0444), 0);
+  ProcessResult r = plot_as(user, group, open_dir, "ro.svg");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "ro.svg: cannot write: Permission denied\n");
+  EXPECT_EQ(read_file(open_dir + "/ro.svg"), "older");
+
+  std::string locked = mkdir_as("locked", 0555, user);
+  r = plot_as(user, group, locked, "new.svg");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "new.svg: cannot write: Permission denied\n");
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  write_file(locked + "/old.svg", std::string(50000, 'o'));
+  ASSERT_EQ(chown((locked + "/old.svg").c_str(), user, group), 0);
+  struct stat before {};
+  ASSERT_EQ(stat((locked + "/old.svg").c_str(), &before), 0);
+  r = plot_as(user, group, locked, "old.svg");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(locked + "/old.svg"), svg);
+  struct stat after {};
+  ASSERT_EQ(stat((locked + "/old.svg").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+
+  std::string shared = mkdir_as("shared", 01777, 0);
+  write_file(dir.file("victim.svg"), "victim");
+  std::filesystem::create_symlink(dir.file("victim.svg"), shared + "/planted.svg");
+  std::filesystem::create_symlink(dir.file("created.svg"), shared + "/dangling.svg");
+  for (const char* link : {"/planted.svg", "/dangling.svg"})
+    ASSERT_EQ(lchown((shared + link).c_str(), user, group), 0);
+  for (const char* out : {"planted.svg", "dangling.svg"}) {
+    SCOPED_TRACE(out);
+    r = plot_as(0, 0, shared, out);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, std::string(out) + ": cannot write: Permission denied\n");
+  }
+  EXPECT_EQ(read_file(dir.file("victim.svg")), "victim");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("created.svg")));
+  // The saver's own link there is followed.
+  std::filesystem::create_symlink(dir.file("victim.svg"), shared + "/own.svg");
+  r = plot_as(0, 0, shared, "own.svg");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("victim.svg")), svg);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The real program with both standard streams redirected.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,6 +291,26 @@ TEST_F(Redirected, FullStandardOutput) {
   }
 }
 
+// A signal that ends the program right after the temporary file is made
+// (raised there by a test-only hook, so it lands in that window every time)
+// removes it, and the old file stays.
+TEST_F(Redirected, SignalRightAfterTheTemporaryIsMadeRemovesIt) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    write_file(dir.file("X500.TUB"), "old");
+    ProcessOptions options;
+    options.working_directory = dir.path();
+    options.environment = {"KESTRIN_TEST_SIGNAL_AT_TEMPORARY=" + std::to_string(signal_number)};
+    ProcessResult r = run_process({kestrin_binary()}, example_script("\n") + "SE", options);
+    EXPECT_EQ(r.exit_status, 128 + signal_number);
+    EXPECT_EQ(read_file(dir.file("X500.TUB")), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"X500.TUB"});
+  }
+}
+
 // A file the user may write, where no temporary file can take its place: in
 // a directory the user may not write, and in a sticky directory where the
 // file is someone else's. It is rewritten where it stands, so it keeps its
@@ -350,6 +371,60 @@ TEST(RedirectedAsAnotherUser, WritableFileThatCannotBeReplacedIsRewrittenInPlace
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"LINK.TUB", "X500.TUB"}));
+  }
+}
+
+// In a sticky world-writable directory (as /tmp is) a symbolic link is
+// followed only when it is the saver's or the directory owner's, as the
+// kernel's protected_symlinks has it; another user's link planted there
+// under the file's name stops the save and nothing is written anywhere.
+TEST(RedirectedAsRoot, PlantedLinkInAStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "there is no user nobody";
+  TempDir dir;
+  struct Case {
+    const char* what;
+    uid_t directory_owner;
+    uid_t link_owner;
+    bool dangling;
+    bool followed;
+  } cases[] = {
+      {"another's link", 0, nobody->pw_uid, false, false},
+      {"another's dangling link", 0, nobody->pw_uid, true, false},
+      {"the saver's own link", 0, 0, false, true},
+      {"the directory owner's link", nobody->pw_uid, nobody->pw_uid, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shared = dir.file(std::string("shared-") + std::to_string(&c - cases));
+    const std::string target = shared + "-target";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.directory_owner, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    if (!c.dangling) write_file(target, "the saver's own file");
+    const std::string link = shared + "/X500.TUB";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
+
+    ProcessResult r = run_process({kestrin_binary()}, example_script("\n") + "SE", shared);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    if (c.followed) {
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_EQ(read_file(target), example_file());
+    } else {
+      EXPECT_EQ(r.exit_status, 255);
+      EXPECT_NE(r.out.find("Path/File access error in module KESTRINE"), std::string::npos)
+          << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+      if (c.dangling)
+        EXPECT_FALSE(std::filesystem::exists(target));
+      else
+        EXPECT_EQ(read_file(target), "the saver's own file");
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(shared))
+        names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"X500.TUB"});
+    }
   }
 }
 

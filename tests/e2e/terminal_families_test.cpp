@@ -2,10 +2,12 @@
 // Every editing key of the README's table, typed as each terminal family
 // sends it once the program has switched the keypad to its application mode,
 // with TERM naming that family's terminfo entry; then the worked example,
-// answered with Enter and keypad Enter by turns, saved byte for byte.
+// answered with Enter and keypad Enter by turns, saved byte for byte; and
+// the worked example's numbers typed on the keypad.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,47 @@ TEST_P(Families, EveryEditingKeyAndTheWorkedExample) {
   ASSERT_TRUE(t->wait_for_exit());
   EXPECT_EQ(t->exit_code(), 0);
   EXPECT_TRUE(same_settings(t->initial_settings(), t->settings()));
+}
+
+std::string files_in(const TempDir& dir) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names += entry.path().filename().string() + " ";
+  return names;
+}
+
+// The numbers of the worked example typed on the keypad in its application
+// mode, under an entry that also names some keypad bytes as other keys
+// (kb2 "ESC O u" is keypad 5): the same file.
+TEST(KeypadDigits, WorkedExampleTypedOnTheKeypad) {
+  TempDir dir;
+  PtyOptions options;
+  options.argv = {kestrin_binary()};
+  options.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  options.directory = dir.path();
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  for (const std::string& answer : example_answers()) {
+    std::string keys;
+    for (char c : answer) {
+      if (std::isdigit(static_cast<unsigned char>(c)) != 0)
+        keys += std::string("\x1bO") + static_cast<char>('p' + (c - '0'));
+      else if (c == '.')
+        keys += "\x1bOn";
+      else if (c == '-')
+        keys += "\x1bOm";
+      else
+        keys += c;
+    }
+    t.write(keys + "\x1bOM");
+  }
+  ASSERT_TRUE(t.wait_for_text("Select Entry")) << t.screen().row_text(14);
+  t.write("s");
+  EXPECT_TRUE(t.wait_until([&] { return read_file(dir.file("X500.TUB")) == example_file(); }))
+      << files_in(dir);
+  t.write("e");
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(t.exit_code(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Families, ::testing::ValuesIn(kFamilies),

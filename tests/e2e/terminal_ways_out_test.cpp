@@ -120,6 +120,93 @@ TEST(WaysOut, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_TRUE(same_settings(t.initial_settings(), t.settings()));
 }
 
+// The program as the foreground job of a session whose leader (a shell
+// without job control) only waits for it to end: stops and continues come
+// from outside alone, as from a supervisor. Its pid is written to "pid".
+PtyOptions foreground_job_in(const TempDir& dir) {
+  PtyOptions options = program_in(dir);
+  const std::string launcher =
+      "perl -MPOSIX -e '"
+      "my $ttou = POSIX::SigSet->new(SIGTTOU); sigprocmask(SIG_BLOCK, $ttou);"
+      "setpgid(0, 0); tcsetpgrp(0, getpgrp()); sigprocmask(SIG_UNBLOCK, $ttou);"
+      "open(my $f, \">\", \"pid\"); print $f $$; close($f); exec @ARGV' ";
+  options.argv = {"/bin/sh", "-c", launcher + emulator_prefix() + "\"$0\"; exit $?",
+                  kestrin_binary()};
+  return options;
+}
+
+// A stop and a continue sent back to back, a few microseconds apart, so
+// that the continue often lands while the stop handler gives the terminal
+// back: every time the program runs on with the terminal taken again.
+TEST(WaysOut, ContinueRightAfterAStopIsNeverLost) {
+  TempDir dir;
+  PtyTerminal t(foreground_job_in(dir));
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  pid_t program = std::stoi(read_file(dir.file("pid")));
+  t.write("ab");
+  ASSERT_TRUE(t.wait_for_text("? ab"));
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(eventually(t, [&] { return process_state(program) == 'T'; })) << "a stop stops";
+  kill(program, SIGCONT);
+  int lost = 0;
+  for (int round = 0; round < 200; ++round) {
+    kill(program, SIGTSTP);
+    // A busy wait: a sleep would take at least the timer slack.
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(round % 50 * 2);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    kill(program, SIGCONT);
+    // Running with the terminal taken, and still so a moment later: the
+    // handler may not have begun when the first look comes.
+    auto taken = [&] {
+      return process_state(program) != 'T' && !same_settings(t.initial_settings(), t.settings());
+    };
+    bool running = eventually(t, taken, 2000ms);
+    if (running) {
+      std::this_thread::sleep_for(3ms);
+      running = eventually(t, taken, 2000ms);
+    }
+    if (!running) {
+      ++lost;
+      std::printf("round %d: stopped, or the terminal cooked\n", round);
+      kill(program, SIGCONT);  // for the next round
+      ASSERT_TRUE(eventually(t, [&] { return process_state(program) != 'T'; }));
+    }
+  }
+  EXPECT_EQ(lost, 0) << "of 200 continues lost";
+  t.write("c\x03");
+  ASSERT_TRUE(t.wait_for_text("? abc*Break*"));
+  ASSERT_TRUE(t.type_until_exit("x"));
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(same_settings(t.initial_settings(), t.settings()));
+}
+
+// Stopped and continued during the error stop's short pause: the terminal
+// is taken again at once, and a key typed then is dropped with the others
+// typed before the key wait, not taken as the key that ends the run.
+TEST(WaysOut, ContinueDuringTheErrorStopsPause) {
+  TempDir dir;
+  PtyTerminal t(foreground_job_in(dir));
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  pid_t program = std::stoi(read_file(dir.file("pid")));
+  t.write("ab\x03");
+  ASSERT_TRUE(t.wait_until([&] { return t.screen().contains("Hit any key to return to system"); }));
+  auto pause_began = std::chrono::steady_clock::now();
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(eventually(t, [&] { return process_state(program) == 'T'; }));
+  kill(program, SIGCONT);
+  t.write("x");
+  if (std::chrono::steady_clock::now() - pause_began > 150ms)
+    GTEST_SKIP() << "too slow here to type within the pause";
+  EXPECT_TRUE(eventually(
+      t, [&] { return !same_settings(t.initial_settings(), t.settings()); }, 100ms))
+      << "raw again at once";
+  EXPECT_FALSE(t.wait_for_exit(500ms)) << "the key typed in the pause ended the run";
+  ASSERT_TRUE(t.type_until_exit("y"));
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(same_settings(t.initial_settings(), t.settings()));
+}
+
 // The program's terminal is not its controlling terminal, so closing the
 // master sends no SIGHUP: the program sees the keyboard go away in its wait.
 TEST(WaysOut, KeyboardGoneEndsEveryWait) {

@@ -29,4 +29,11 @@ void tool_message(std::string_view text) {
   platform::stderr_write(text);
 }
 
+int tool_finish(int status) {
+  std::string reason = platform::stdout_finish();
+  if (reason.empty()) return status;
+  platform::stderr_write("kestrin: write error: " + reason + "\n");
+  return 1;
+}
+
 }  // namespace kestrin

@@ -34,4 +34,10 @@ void tool_flush();
 // A message on standard error, after what standard output holds so far.
 void tool_message(std::string_view text);
 
+// The end of every command-line mode, whatever it wrote and however: its
+// output made sure to have reached standard output, else
+// "kestrin: write error: <reason>" on standard error and status 1; `status`
+// otherwise.
+int tool_finish(int status);
+
 }  // namespace kestrin

@@ -14,6 +14,7 @@
 #include "console/stop/end_program.h"
 #include "console/stop/error_messages.h"
 #include "console/stop/error_report.h"
+#include "platform/process/key_wait.h"
 #include "platform/process/standard_streams.h"
 
 namespace kestrin {
@@ -54,7 +55,10 @@ void write_report(const RunError& error) {
     write_stop_text(kLineEnd);
     write_stop_text(error_message(kHitAnyKey));
     flush_display();
-    platform::sleep_milliseconds(200);
+    // The short pause. A continue after a stop in it takes the terminal
+    // again at once (the display presents), so that keys typed after fg are
+    // dropped with the others below, not left in a cooked terminal's line.
+    for (int left = 200; platform::sleep_until_event(left);) flush_display();
     discard_keys();
     // Any key ends the stop; which one does not matter.
     static_cast<void>(read_key(true));

@@ -93,9 +93,9 @@ ErrorNumber map_name(const DrivePath& path, MappedName& mapped) {
   mapped.target = device_named(path);
   if (mapped.target != NameTarget::file) {
     std::string directory = native_path(path, path.components.size() - 1);
-    ErrorNumber error = kNoError;
+    FileResult error;
     if (file_type(directory, &error) != FileType::directory)
-      return error != kNoError ? error : kPathNotFound;
+      return error.failed() ? error.error : kPathNotFound;
     mapped.native = mapped.target == NameTarget::null_device ? "/dev/null" : "";
     return kNoError;
   }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -34,14 +35,26 @@ struct FileHandleAccess {
   }
 };
 
+FileResult file_refused(int system_error, FileStage stage) {
+  return {error_number(system_error, stage), system_error};
+}
+
+FileResult file_refused_now(FileStage stage) {
+  return file_refused(errno, stage);
+}
+
+std::string file_reason(const FileResult& result) {
+  return std::strerror(result.system_error);
+}
+
 namespace {
 
 // Opens an existing file for writing, as it is (not cut).
-ErrorNumber open_for_writing(const std::string& path, FileHandle& handle) {
+FileResult open_for_writing(const std::string& path, FileHandle& handle) {
   int descriptor = retry_open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) return error_number_now(FileStage::opening);
+  if (descriptor < 0) return file_refused_now(FileStage::opening);
   FileHandleAccess::adopt(handle, descriptor);
-  return kNoError;
+  return {};
 }
 
 // The directory refuses to let the temporary take the file's name (a sticky
@@ -54,7 +67,7 @@ bool rename_refused(int system_error) {
 // Writes `bytes` over the whole file and cuts it to their length. Room is
 // taken first, so that a full disk or a size limit is found before the old
 // content changes; a file system without that call just goes on.
-ErrorNumber rewrite(int descriptor, std::string_view bytes) {
+FileResult rewrite(int descriptor, std::string_view bytes) {
   auto size = static_cast<off_t>(bytes.size());
   if (size > 0) {
     int taken;
@@ -62,58 +75,67 @@ ErrorNumber rewrite(int descriptor, std::string_view bytes) {
       taken = fallocate(descriptor, 0, 0, size);
     } while (taken != 0 && errno == EINTR);
     if (taken != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-      return error_number_now(FileStage::disk_writing);
+      return file_refused_now(FileStage::disk_writing);
   }
   DescriptorWrite end = write_fully_at(descriptor, bytes, 0);
   // A write that takes nothing is a full disk.
   if (!end.complete)
-    return error_number(end.error != 0 ? end.error : ENOSPC, FileStage::disk_writing);
-  if (ftruncate(descriptor, size) != 0) return error_number_now(FileStage::disk_writing);
-  if (fsync(descriptor) != 0 && errno != EINVAL) return error_number_now(FileStage::disk_writing);
-  return kNoError;
+    return file_refused(end.error != 0 ? end.error : ENOSPC, FileStage::disk_writing);
+  if (ftruncate(descriptor, size) != 0) return file_refused_now(FileStage::disk_writing);
+  if (fsync(descriptor) != 0 && errno != EINVAL) return file_refused_now(FileStage::disk_writing);
+  return {};
 }
 
 // The whole content of a finished temporary file.
-ErrorNumber read_temporary(const std::string& temporary_path, std::string& bytes) {
+FileResult read_temporary(const std::string& temporary_path, std::string& bytes) {
   // It has the permission bits of the file it was to replace, which need not
   // let its owner read it.
   chmod(temporary_path.c_str(), S_IRUSR | S_IWUSR);
   int descriptor = retry_open(temporary_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) return error_number_now(FileStage::disk_writing);
+  if (descriptor < 0) return file_refused_now(FileStage::disk_writing);
   FileHandle handle;
   FileHandleAccess::adopt(handle, descriptor);
   char block[4096];
   for (;;) {
     ssize_t got = retry_read(descriptor, block, sizeof block);
-    if (got < 0) return error_number_now(FileStage::disk_writing);
-    if (got == 0) return kNoError;
+    if (got < 0) return file_refused_now(FileStage::disk_writing);
+    if (got == 0) return {};
     try {
       bytes.append(block, static_cast<std::size_t>(got));
     } catch (const std::bad_alloc&) {
-      return error_number(ENOMEM, FileStage::disk_writing);
+      return file_refused(ENOMEM, FileStage::disk_writing);
     }
   }
 }
 
 // Where the temporary may not take the file's name: its bytes written over
 // the file where it stands.
-ErrorNumber rewrite_from_temporary(const std::string& temporary_path, const std::string& target) {
+FileResult rewrite_from_temporary(const std::string& temporary_path, const std::string& target) {
   std::string bytes;
-  ErrorNumber error = read_temporary(temporary_path, bytes);
-  if (error != kNoError) return error;
+  FileResult result = read_temporary(temporary_path, bytes);
+  if (result.failed()) return result;
   FileHandle handle;
-  error = open_for_writing(target, handle);
-  if (error != kNoError) return error;
+  result = open_for_writing(target, handle);
+  if (result.failed()) return result;
   return rewrite_in_place(handle, bytes);
+}
+
+// The kernel's rule for links in sticky world-writable directories: only
+// the follower's own links and the directory owner's are followed there.
+bool link_may_be_followed(const std::string& link, const struct stat& link_info) {
+  struct stat directory;
+  if (stat(split_path(link).directory.c_str(), &directory) != 0) return false;
+  bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || link_info.st_uid == geteuid() || link_info.st_uid == directory.st_uid;
 }
 
 }  // namespace
 
-FileType file_type(const std::string& path, ErrorNumber* error) {
-  if (error != nullptr) *error = kNoError;
+FileType file_type(const std::string& path, FileResult* error) {
+  if (error != nullptr) *error = {};
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT && error != nullptr) *error = error_number_now(FileStage::opening);
+    if (errno != ENOENT && error != nullptr) *error = file_refused_now(FileStage::opening);
     return FileType::missing;
   }
   if (S_ISREG(info.st_mode)) return FileType::regular;
@@ -122,35 +144,36 @@ FileType file_type(const std::string& path, ErrorNumber* error) {
   return FileType::other;
 }
 
-ErrorNumber resolve_link(const std::string& path, std::string& target) {
+FileResult resolve_link(const std::string& path, std::string& target) {
   std::string current = path;
   // The kernel's own limit on links followed in one lookup.
   for (int links = 0; links <= 40; ++links) {
     struct stat info;
     if (lstat(current.c_str(), &info) != 0) {
-      if (errno != ENOENT) return error_number_now(FileStage::opening);
+      if (errno != ENOENT) return file_refused_now(FileStage::opening);
       target = current;
-      return kNoError;
+      return {};
     }
     if (!S_ISLNK(info.st_mode)) {
       target = current;
-      return kNoError;
+      return {};
     }
+    if (!link_may_be_followed(current, info)) return file_refused(EACCES, FileStage::opening);
     std::vector<char> text(PATH_MAX);
     ssize_t length = readlink(current.c_str(), text.data(), text.size());
-    if (length < 0) return error_number_now(FileStage::opening);
+    if (length < 0) return file_refused_now(FileStage::opening);
     if (static_cast<std::size_t>(length) >= text.size())
-      return error_number(ENAMETOOLONG, FileStage::opening);
+      return file_refused(ENAMETOOLONG, FileStage::opening);
     std::string link(text.data(), static_cast<std::size_t>(length));
     current = link.front() == '/' ? link : join_path(split_path(current).directory, link);
   }
-  return error_number(ELOOP, FileStage::opening);
+  return file_refused(ELOOP, FileStage::opening);
 }
 
-ErrorNumber check_writable(const std::string& path) {
+FileResult check_writable(const std::string& path) {
   // Flags 0: judged for the real user, as the file's owner would see it.
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, 0) != 0) return error_number_now(FileStage::opening);
-  return kNoError;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, 0) != 0) return file_refused_now(FileStage::opening);
+  return {};
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : descriptor_(other.descriptor_) {
@@ -170,12 +193,12 @@ FileHandle::~FileHandle() {
   if (descriptor_ >= 0) close(descriptor_);
 }
 
-ErrorNumber open_device(const std::string& path, FileHandle& handle) {
+FileResult open_device(const std::string& path, FileHandle& handle) {
   return open_for_writing(path, handle);
 }
 
-ErrorNumber create_temporary(const std::string& directory, std::string_view stem,
-                             FileHandle& handle, std::string& temporary_path) {
+FileResult create_temporary(const std::string& directory, std::string_view stem, FileHandle& handle,
+                            std::string& temporary_path) {
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char suffix[48];
@@ -184,32 +207,36 @@ ErrorNumber create_temporary(const std::string& directory, std::string_view stem
     name += stem;
     name += suffix;
     std::string path = join_path(directory, name);
+    // A signal between the open and the note would leave the file behind.
+    TerminatingSignalsHeld held;
     int descriptor =
         retry_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor >= 0) {
+      raise_test_signal_at_temporary();
       FileHandleAccess::adopt(handle, descriptor);
       temporary_path = std::move(path);
       signals_note_temporary(temporary_path.c_str());
-      return kNoError;
+      return {};
     }
-    if (errno != EEXIST) return error_number_now(FileStage::opening);
+    if (errno != EEXIST) return file_refused_now(FileStage::opening);
   }
-  return error_number(EEXIST, FileStage::opening);
+  return file_refused(EEXIST, FileStage::opening);
 }
 
-ErrorNumber write_all(const FileHandle& handle, std::string_view bytes, FileStage stage) {
+FileResult write_all(const FileHandle& handle, std::string_view bytes, FileStage stage) {
   DescriptorWrite end = write_fully(FileHandleAccess::descriptor(handle), bytes);
-  if (end.complete) return kNoError;
-  if (end.error != 0) return error_number(end.error, stage);
-  return stage == FileStage::device_writing ? kDeviceIoError : kDiskFull;
+  if (end.complete) return {};
+  if (end.error != 0) return file_refused(end.error, stage);
+  // A write that takes nothing: a full disk, or a device that failed.
+  return file_refused(stage == FileStage::device_writing ? EIO : ENOSPC, stage);
 }
 
-ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
-                                   const std::string& target) {
+FileResult replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
+                                  const std::string& target) {
   int descriptor = FileHandleAccess::descriptor(handle);
   // EINVAL: a file system that has nothing to synchronise.
   if (fsync(descriptor) != 0 && errno != EINVAL) {
-    ErrorNumber error = error_number_now(FileStage::disk_writing);
+    FileResult error = file_refused_now(FileStage::disk_writing);
     discard_temporary(handle, temporary_path);
     return error;
   }
@@ -223,21 +250,21 @@ ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& tempor
       [[maybe_unused]] int refused = fchown(descriptor, replaced.st_uid, replaced.st_gid);
     }
     if (fchmod(descriptor, replaced.st_mode & 07777) != 0) {
-      ErrorNumber error = error_number_now(FileStage::disk_writing);
+      FileResult error = file_refused_now(FileStage::disk_writing);
       discard_temporary(handle, temporary_path);
       return error;
     }
   }
   // Linux releases the handle even when close reports an error.
   if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR) {
-    ErrorNumber error = error_number_now(FileStage::disk_writing);
+    FileResult error = file_refused_now(FileStage::disk_writing);
     unlink(temporary_path.c_str());
     signals_note_temporary(nullptr);
     return error;
   }
   if (rename(temporary_path.c_str(), target.c_str()) != 0) {
-    ErrorNumber error = rename_refused(errno) ? rewrite_from_temporary(temporary_path, target)
-                                              : error_number_now(FileStage::disk_writing);
+    FileResult error = rename_refused(errno) ? rewrite_from_temporary(temporary_path, target)
+                                             : file_refused_now(FileStage::disk_writing);
     unlink(temporary_path.c_str());
     signals_note_temporary(nullptr);
     return error;
@@ -251,7 +278,7 @@ ErrorNumber replace_with_temporary(FileHandle& handle, const std::string& tempor
     [[maybe_unused]] int failed = fsync(directory);
     close(directory);
   }
-  return kNoError;
+  return {};
 }
 
 void discard_temporary(FileHandle& handle, const std::string& temporary_path) {
@@ -260,26 +287,26 @@ void discard_temporary(FileHandle& handle, const std::string& temporary_path) {
   signals_note_temporary(nullptr);
 }
 
-ErrorNumber open_for_rewrite(const std::string& path, FileHandle& handle) {
+FileResult open_for_rewrite(const std::string& path, FileHandle& handle) {
   return open_for_writing(path, handle);
 }
 
-ErrorNumber rewrite_in_place(FileHandle& handle, std::string_view bytes) {
-  ErrorNumber error;
+FileResult rewrite_in_place(FileHandle& handle, std::string_view bytes) {
+  FileResult result;
   {
     TerminatingSignalsHeld held;
-    error = rewrite(FileHandleAccess::descriptor(handle), bytes);
+    result = rewrite(FileHandleAccess::descriptor(handle), bytes);
   }
-  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR && error == kNoError)
-    error = error_number_now(FileStage::disk_writing);
-  return error;
+  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR && !result.failed())
+    result = file_refused_now(FileStage::disk_writing);
+  return result;
 }
 
-ErrorNumber close_handle(FileHandle& handle) {
-  if (!handle.is_open()) return kNoError;
+FileResult close_handle(FileHandle& handle) {
+  if (!handle.is_open()) return {};
   if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR)
-    return error_number_now(FileStage::device_writing);
-  return kNoError;
+    return file_refused_now(FileStage::device_writing);
+  return {};
 }
 
 }  // namespace kestrin::platform

@@ -3,6 +3,7 @@
 // renamed over it, or rewritten in place.
 #include "platform/files/output_file.h"
 
+#include <cerrno>
 #include <new>
 
 #include "platform/files/path.h"
@@ -10,67 +11,74 @@
 
 namespace kestrin::platform {
 
-ErrorNumber open_output_file(const DrivePath& path, OutputFile& file) {
+FileResult open_output_file(const DrivePath& path, OutputFile& file) {
   file = OutputFile{};
   MappedName mapped{};
-  if (ErrorNumber error = map_name(path, mapped); error != kNoError) return error;
+  if (ErrorNumber error = map_name(path, mapped); error != kNoError) return {error, 0};
   switch (mapped.target) {
     case NameTarget::standard_output:
       file.is_device = true;
       file.to_standard_output = true;
-      return kNoError;
+      return {};
     case NameTarget::null_device:
       file.is_device = true;
       return open_device(mapped.native, file.handle);
     case NameTarget::file:
       break;
   }
+  return open_native_output(mapped.native, file);
+}
+
+FileResult open_native_output(const std::string& native, OutputFile& file) {
+  file = OutputFile{};
+  if (split_path(native).name.empty()) return file_refused(EISDIR, FileStage::opening);
   // A symbolic link keeps pointing at the file it named: the file it leads
   // to is the one replaced.
   std::string target;
-  if (ErrorNumber error = resolve_link(mapped.native, target); error != kNoError) return error;
-  ErrorNumber error = kNoError;
-  FileType type = file_type(target, &error);
-  if (error != kNoError) return error;
+  if (FileResult result = resolve_link(native, target); result.failed()) return result;
+  FileResult result;
+  FileType type = file_type(target, &result);
+  if (result.failed()) return result;
   switch (type) {
     case FileType::character_device:
       file.is_device = true;
       return open_device(target, file.handle);
     case FileType::directory:
-    case FileType::other:
-      return kPathFileAccessError;
+      return file_refused(EISDIR, FileStage::opening);
+    case FileType::other:  // a pipe or socket: neither a file to replace nor a device
+      return {kPathFileAccessError, EINVAL};
     case FileType::regular:
-      if (error = check_writable(target); error != kNoError) return error;
+      if (result = check_writable(target); result.failed()) return result;
       break;
     case FileType::missing:
       break;
   }
   PathParts parts = split_path(target);
-  error = create_temporary(parts.directory, parts.name, file.handle, file.temporary);
-  if (error == kPathFileAccessError && type == FileType::regular) {
+  result = create_temporary(parts.directory, parts.name, file.handle, file.temporary);
+  if (result.error == kPathFileAccessError && type == FileType::regular) {
     // The directory takes no new file, but the file itself may be written.
-    error = open_for_rewrite(target, file.handle);
-    file.in_place = error == kNoError;
+    result = open_for_rewrite(target, file.handle);
+    file.in_place = !result.failed();
   }
   file.target = std::move(target);
-  return error;
+  return result;
 }
 
-ErrorNumber write_output_file(OutputFile& file, std::string_view bytes) {
-  if (file.to_standard_output) return stdout_write_through(bytes);
+FileResult write_output_file(OutputFile& file, std::string_view bytes) {
+  if (file.to_standard_output) return {stdout_write_through(bytes), 0};
   if (file.in_place) {
     try {
       file.kept.append(bytes);
     } catch (const std::bad_alloc&) {
-      return kOutOfMemory;
+      return file_refused(ENOMEM, FileStage::disk_writing);
     }
-    return kNoError;
+    return {};
   }
   return write_all(file.handle, bytes,
                    file.is_device ? FileStage::device_writing : FileStage::disk_writing);
 }
 
-ErrorNumber close_output_file(OutputFile& file) {
+FileResult close_output_file(OutputFile& file) {
   if (file.in_place) return rewrite_in_place(file.handle, file.kept);
   if (!file.temporary.empty())
     return replace_with_temporary(file.handle, file.temporary, file.target);

@@ -9,7 +9,9 @@
 // is abandoned: its temporary goes and the previous file stays as it was.
 // Where the directory takes no new file but the file may be written, the
 // bytes are kept until the close and then written over the file in one go,
-// with the terminating signals waiting, so the PC's reach is kept.
+// with the terminating signals waiting, so the PC's reach is kept. A device
+// is written as it is; a symbolic link is followed (see resolve_link) and
+// stays.
 #pragma once
 
 #include <string>
@@ -32,12 +34,16 @@ struct OutputFile {
 };
 
 // Maps the name and opens it for output; nothing is written yet.
-ErrorNumber open_output_file(const DrivePath& path, OutputFile& file);
+FileResult open_output_file(const DrivePath& path, OutputFile& file);
 
-ErrorNumber write_output_file(OutputFile& file, std::string_view bytes);
+// Opens the native path for output as open_output_file does a mapped name:
+// the one way every output file is made, NAME.TUB and the tools' files.
+FileResult open_native_output(const std::string& native, OutputFile& file);
+
+FileResult write_output_file(OutputFile& file, std::string_view bytes);
 
 // Puts what was written in place and closes the file.
-ErrorNumber close_output_file(OutputFile& file);
+FileResult close_output_file(OutputFile& file);
 
 // Gives up a file that failed: the previous file stays as it was.
 void abandon_output_file(OutputFile& file);

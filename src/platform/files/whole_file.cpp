@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/base/descriptor_write.h"
 #include "platform/base/retry.h"
-#include "platform/files/path.h"
+#include "platform/files/output_file.h"
 #include "platform/process/signals.h"
 
 namespace kestrin::platform {
@@ -20,19 +19,6 @@ namespace {
 
 std::string reason_of(int error) {
   return std::strerror(error);
-}
-
-// A write that writes nothing at all is a full disk.
-int write_everything(int handle, std::string_view bytes) {
-  DescriptorWrite end = write_fully(handle, bytes);
-  if (end.complete) return 0;
-  return end.error != 0 ? end.error : ENOSPC;
-}
-
-mode_t new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -68,27 +54,18 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit) {
 }
 
 std::string replace_file(const std::string& path, std::string_view bytes) {
-  PathParts parts = split_path(path);
-  if (parts.name.empty()) return reason_of(EISDIR);
-  std::string hidden = "." + parts.name + ".XXXXXX";
-  std::string temporary =
-      path.find('/') == std::string::npos ? hidden : join_path(parts.directory, hidden);
-  int handle = mkostemp(temporary.data(), O_CLOEXEC);
-  if (handle < 0) return reason_of(errno);
-  signals_note_temporary(temporary.c_str());
-
-  struct stat replaced;
-  mode_t mode = stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)
-                    ? replaced.st_mode & 07777
-                    : new_file_mode();
-  int error = write_everything(handle, bytes);
-  if (error == 0 && fchmod(handle, mode) != 0) error = errno;
-  if (error == 0 && fsync(handle) != 0) error = errno;
-  if (close(handle) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) unlink(temporary.c_str());
-  signals_note_temporary(nullptr);
-  return error != 0 ? reason_of(error) : "";
+  // The tools may write a file during a run of their own: a terminating
+  // signal removes its temporary as in a data-entry run.
+  install_signal_handlers();
+  OutputFile file;
+  FileResult result = open_native_output(path, file);
+  if (!result.failed()) result = write_output_file(file, bytes);
+  if (result.failed()) {
+    abandon_output_file(file);
+    return file_reason(result);
+  }
+  result = close_output_file(file);
+  return result.failed() ? file_reason(result) : "";
 }
 
 }  // namespace kestrin::platform

@@ -20,10 +20,11 @@ struct WholeFile {
 // Reads `path` to its end, keeping at most `limit` bytes.
 WholeFile read_whole_file(const std::string& path, std::size_t limit);
 
-// Writes `bytes` to a new temporary file in the directory of `path`, makes
-// it durable and renames it over `path`; an existing file keeps its
-// permission bits. Returns "" or the system's reason; on a failure `path`
-// is untouched and the temporary is gone.
+// Writes `bytes` in the place of `path` as the data entry's own file is
+// written (output_file.h: a device as it is, a link followed, owner and
+// permission bits kept, never half a file under its name). Returns "" or
+// the system's reason; on a failure `path` is untouched and the temporary
+// is gone.
 std::string replace_file(const std::string& path, std::string_view bytes);
 
 }  // namespace kestrin::platform

@@ -152,13 +152,7 @@ Step decode_ss3(const std::uint8_t* p, std::size_t n, bool at_timeout) {
   if (letter_key(final_byte, which))
     return emit(used, named(which, modifier_from_parameter(modifier)));
   if (rxvt_arrow(final_byte, which)) return emit(used, named(which, Modifier::ctrl));
-  // The keypad in application mode.
-  if (final_byte == 'M') return emit(used, ordinary(13));
-  if (final_byte >= 'j' && final_byte <= 'y') {
-    static constexpr char kKeypad[] = "*+,-./0123456789";
-    return emit(used, ordinary(static_cast<std::uint8_t>(kKeypad[final_byte - 'j'])));
-  }
-  if (final_byte == 'X') return emit(used, ordinary('='));
+  if (std::optional<std::uint8_t> c = keypad_character(final_byte)) return emit(used, ordinary(*c));
   return emit(used, kUnknown);
 }
 

@@ -241,10 +241,27 @@ std::optional<PcKey> pc_key_of_terminfo(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<std::uint8_t> keypad_character(std::uint8_t final_byte) {
+  if (final_byte == 'M') return 13;
+  if (final_byte >= 'j' && final_byte <= 'y') {
+    static constexpr char kKeypad[] = "*+,-./0123456789";
+    return static_cast<std::uint8_t>(kKeypad[final_byte - 'j']);
+  }
+  if (final_byte == 'X') return '=';
+  return std::nullopt;
+}
+
 KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys) {
   KeyStrings strings;
   for (const TerminfoKey& k : keys) {
     if (k.bytes.size() < 2 || k.bytes[0] != '\x1b') continue;
+    // The keypad is in application mode while the program runs, and its keys
+    // are digits and signs there: an entry naming the same bytes as the
+    // keypad's centre (kb2), its corners or vt100-style F5-F10 would turn
+    // typed numbers into other keys.
+    if (k.bytes.size() == 3 && k.bytes[1] == 'O' &&
+        keypad_character(static_cast<std::uint8_t>(k.bytes[2])))
+      continue;
     if (std::optional<PcKey> key = pc_key_of_terminfo(k.name)) strings.push_back({k.bytes, *key});
   }
   return strings;

@@ -85,8 +85,13 @@ bool letter_key(std::uint8_t final_byte, Named& which);
 // rxvt's lowercase arrows: "ESC [a" is Shift+Up, "ESC Oa" Ctrl+Up.
 bool rxvt_arrow(std::uint8_t final_byte, Named& which);
 
+// The keypad in application mode: the character of "ESC O" and this final
+// byte, if it is one of the keypad's.
+std::optional<std::uint8_t> keypad_character(std::uint8_t final_byte);
+
 // The terminfo keys the editor knows, as PC keys (Ctrl and Shift variants
-// included); names it does not know are left out.
+// included); names it does not know are left out, and so are the keypad's
+// application-mode sequences, whatever the entry names them.
 KeyStrings key_strings_from_terminfo(const std::vector<TerminfoKey>& keys);
 
 // The PC key of a terminfo key name the editor knows.

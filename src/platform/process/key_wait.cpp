@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/base/retry.h"
@@ -74,6 +75,16 @@ WaitOutcome wait_for_keyboard(int fd, int timeout_ms) {
   WaitOutcome outcome{pollers[0].revents != 0, pollers[1].revents != 0};
   if (outcome.event) drain_pipe();
   return outcome;
+}
+
+bool sleep_until_event(int& milliseconds) {
+  auto start = std::chrono::steady_clock::now();
+  bool event = wait_for_keyboard(-1, milliseconds > 0 ? milliseconds : 0).event;
+  auto slept = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+                   .count();
+  milliseconds = slept >= milliseconds ? 0 : milliseconds - static_cast<int>(slept);
+  return event && milliseconds > 0;
 }
 
 void key_wait_interrupt_as_break() {

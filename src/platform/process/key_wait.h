@@ -29,6 +29,11 @@ struct WaitOutcome {
 // timeout_ms (-1: for ever; 0: only looks). Each event ends one wait.
 WaitOutcome wait_for_keyboard(int fd, int timeout_ms);
 
+// Sleeps up to `milliseconds` without using the CPU; an event (a resize, a
+// continue after a stop) ends it early, with `milliseconds` set to what is
+// left. True when an event ended it.
+bool sleep_until_event(int& milliseconds);
+
 // A terminal left in its own line mode turns Ctrl-C into SIGINT: from now on
 // that signal is a break key, noted and ending the wait like the events.
 void key_wait_interrupt_as_break();

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/process/terminal_give_back.h"
 
@@ -49,36 +51,56 @@ void on_terminating_signal(int signal_number) {
 
 void install_stop_handler();
 
+void set_stop_action(void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  // Held from the handler's first instruction: a continue that came after
+  // the stop was taken, before the handler ran, is then still to be seen.
+  sigaddset(&action.sa_mask, SIGCONT);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 // The terminal back to the shell, then the stop itself (the default action).
-// A process group without a parent shell in the session (orphaned) is not
-// stopped at all; the continue is then noted all the same, so the display
-// takes the terminal again.
+// A continue may come at any moment of this and must leave the program
+// running, though raising the stop discards a continue that is pending.
+// Continues are held in here, so one that comes while the terminal is given
+// back, or in a short wait after it, is taken here and cancels the stop: a
+// supervisor's continue sent right behind the stop is never lost. (One that
+// came between the end of the wait and the stop would be; the system's own
+// stop has such a moment too.) From the stop on, a continue discards the
+// waiting stop or ends it. A process group without a parent shell in the
+// session (orphaned) is not stopped at all. Either way the continue is
+// noted, so the display takes the terminal again.
 void on_stop(int) {
   int saved_errno = errno;
   give_back_terminal(TCSANOW);
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTSTP, &action, nullptr);
-  raise(SIGTSTP);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stopped here until continued
-  sigprocmask(SIG_BLOCK, &only, nullptr);
+  set_stop_action(SIG_DFL);
+  sigset_t continues;
+  sigemptyset(&continues);
+  sigaddset(&continues, SIGCONT);
+  timespec wait{0, 1000000};  // 1 ms
+  int taken;
+  do {
+    taken = sigtimedwait(&continues, nullptr, &wait);
+  } while (taken < 0 && errno == EINTR);
+  // kill, not raise: raise holds every signal around its own call.
+  if (taken != SIGCONT && kill(getpid(), SIGTSTP) == 0) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stopped here until continued
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+  }
   install_stop_handler();
-  raise(SIGCONT);
+  raise(SIGCONT);  // held until the handler returns; the display takes it then
   errno = saved_errno;
 }
 
 void install_stop_handler() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = on_stop;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTSTP, &action, nullptr);
+  set_stop_action(on_stop);
 }
 
 }  // namespace
@@ -120,6 +142,11 @@ void signals_note_temporary(const char* path) {
   std::memcpy(noted_path, path, length + 1);
   std::atomic_signal_fence(std::memory_order_release);  // the name before the flag
   noted = 1;
+}
+
+void raise_test_signal_at_temporary() {
+  static const char* number = std::getenv("KESTRIN_TEST_SIGNAL_AT_TEMPORARY");
+  if (number != nullptr) raise(std::atoi(number));
 }
 
 void signals_remove_noted_temporary() {

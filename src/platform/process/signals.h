@@ -25,6 +25,11 @@ void install_signal_handlers();
 // it. Names longer than the storage are not noted (they cannot be made here).
 void signals_note_temporary(const char* path);
 
+// Test-only: raises the signal numbered in KESTRIN_TEST_SIGNAL_AT_TEMPORARY,
+// if set, at the moment a temporary has just been made, so that a test
+// lands a signal in that window every time.
+void raise_test_signal_at_temporary();
+
 // Async-signal-safe: unlinks the noted temporary, if any, and forgets it.
 void signals_remove_noted_temporary();
 

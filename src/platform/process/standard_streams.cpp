@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 
 #include "platform/base/descriptor_write.h"
 #include "platform/base/errno_table.h"
@@ -31,6 +32,7 @@ struct OutputBuffer {
   char bytes[8192];
   std::size_t used = 0;
   bool flush_registered = false;
+  int first_error = 0;  // of the writes whose errors are otherwise ignored
 };
 OutputBuffer output;
 
@@ -104,9 +106,20 @@ void stdout_write(std::string_view bytes) {
 }
 
 void stdout_flush() {
-  // Errors are ignored: the bytes are dropped.
-  write_fully(STDOUT_FILENO, std::string_view(output.bytes, output.used));
+  // Errors are ignored (the bytes are dropped), only noted for stdout_finish.
+  DescriptorWrite end = write_fully(STDOUT_FILENO, std::string_view(output.bytes, output.used));
+  if (!end.complete && output.first_error == 0)
+    output.first_error = end.error != 0 ? end.error : EIO;
   output.used = 0;
+}
+
+std::string stdout_finish() {
+  stdout_flush();
+  if (std::fflush(stdout) != 0 && output.first_error == 0) output.first_error = errno;
+  // A file system may report a failed write only when the file is closed.
+  if (close(STDOUT_FILENO) != 0 && errno != EINTR && output.first_error == 0)
+    output.first_error = errno;
+  return output.first_error == 0 ? std::string() : std::strerror(output.first_error);
 }
 
 ErrorNumber stdout_write_through(std::string_view bytes) {
@@ -116,12 +129,6 @@ ErrorNumber stdout_write_through(std::string_view bytes) {
 
 void stderr_write(std::string_view bytes) {
   write_descriptor(STDERR_FILENO, bytes);
-}
-
-void sleep_milliseconds(int milliseconds) {
-  if (milliseconds <= 0) return;
-  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) < 0 && errno == EINTR) continue;
 }
 
 }  // namespace kestrin::platform

@@ -3,6 +3,7 @@
 // redirected, and for the bytes the program writes to standard output).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/base/error_number.h"
@@ -28,6 +29,12 @@ bool stdin_ready();
 void stdout_write(std::string_view bytes);
 void stdout_flush();
 
+// For the command-line modes: everything buffered (here and in the C
+// library's stream) written out and standard output closed, each checked.
+// "" when all of it reached standard output, else the system's reason for
+// the first failure since the start.
+std::string stdout_finish();
+
 // Writes `bytes` to standard output at once, behind what is buffered (which
 // stays best-effort), and tells whether standard output took them all
 // (kNoError) or how the device write failed.
@@ -36,8 +43,5 @@ ErrorNumber stdout_write_through(std::string_view bytes);
 // Unbuffered, errors ignored: where a report goes that standard output did
 // not take.
 void stderr_write(std::string_view bytes);
-
-// Sleeps without using the CPU.
-void sleep_milliseconds(int milliseconds);
 
 }  // namespace kestrin::platform

@@ -258,6 +258,31 @@ TEST(KeyFamilies, EveryEditingKeyOfEveryFamily) {
   }
 }
 
+// In application mode (smkx, on while the program runs) the keypad sends
+// "ESC O" and a letter for each key; several entries name some of those
+// bytes as other keys (kb2, ka1..kc3, vt100's kf5-kf10), which must not
+// shadow the digits.
+TEST(KeyFamilies, KeypadInApplicationModeIsItsCharacters) {
+  const struct {
+    std::string_view bytes;
+    PcKey pc;
+  } keypad[] = {
+      {"\x1bOp", {'0', 0}}, {"\x1bOq", {'1', 0}}, {"\x1bOr", {'2', 0}}, {"\x1bOs", {'3', 0}},
+      {"\x1bOt", {'4', 0}}, {"\x1bOu", {'5', 0}}, {"\x1bOv", {'6', 0}}, {"\x1bOw", {'7', 0}},
+      {"\x1bOx", {'8', 0}}, {"\x1bOy", {'9', 0}}, {"\x1bOn", {'.', 0}}, {"\x1bOm", {'-', 0}},
+      {"\x1bOk", {'+', 0}}, {"\x1bOj", {'*', 0}}, {"\x1bOo", {'/', 0}}, {"\x1bOM", kEnter}};
+  std::vector<std::pair<const char*, bool>> terms;
+  for (const Family& family : kFamilies) terms.emplace_back(family.term, family.inside_tmux);
+  for (const char* term : {"xterm", "putty-256color", "vt100", "vt102"})
+    terms.emplace_back(term, false);
+  for (const auto& [term, inside_tmux] : terms) {
+    TerminalKeyboard keyboard(term, inside_tmux);
+    for (const auto& key : keypad)
+      EXPECT_EQ(keyboard.decode(key.bytes), expect(key.pc))
+          << term << " keypad ESC O " << key.bytes.substr(2);
+  }
+}
+
 // The terminal's key strings win over the built-in forms and come whole;
 // bytes that only begin one wait for the rest.
 TEST(KeyFamilies, KeyStringsOfTheEntryWin) {
