@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kSlopeField = 3;  // the low slope; the high one is made with field 4
 
+// Grid voltages read off a chart are rounded to half a volt or a volt: over
+// a segment whose grid voltage changes by no more than that, the slope is
+// mostly rounding and says nothing of a slip, nor of its neighbours.
+constexpr double kReadingStep = 1.0;  // V
+
 std::string single_text(float value) {
   return std::string(
       record_number_text(number_text(static_cast<double>(value), NumberKind::single_precision)));
@@ -28,7 +33,7 @@ int sign_of(double v) {
 
 enum class Disagreement { none, sign, larger, smaller, mixed };
 
-Disagreement compare(double slope, double neighbour) {
+Disagreement compare_slopes(double slope, double neighbour) {
   if (sign_of(slope) != sign_of(neighbour)) return Disagreement::sign;
   if (std::fabs(slope) > 3 * std::fabs(neighbour)) return Disagreement::larger;
   if (3 * std::fabs(slope) < std::fabs(neighbour)) return Disagreement::smaller;
@@ -51,14 +56,20 @@ const char* how(Disagreement d) {
   return "";
 }
 
-void check_slopes(const double (&slope)[kSegments], const char* at, int field,
-                  std::vector<FileWarning>& out) {
+void check_slopes(const double (&slope)[kSegments], const double (&span)[kSegments], const char* at,
+                  int field, std::vector<FileWarning>& out) {
+  auto compare = [&](int a, int b) {
+    if (std::fabs(slope[a] * span[a]) <= kReadingStep ||
+        std::fabs(slope[b] * span[b]) <= kReadingStep)
+      return Disagreement::none;
+    return compare_slopes(slope[a], slope[b]);
+  };
   for (int i = 0; i < kSegments; ++i) {
     Disagreement d;
     std::string neighbours;
     if (i > 0 && i < kSegments - 1) {
-      Disagreement before = compare(slope[i], slope[i - 1]);
-      Disagreement after = compare(slope[i], slope[i + 1]);
+      Disagreement before = compare(i, i - 1);
+      Disagreement after = compare(i, i + 1);
       d = before == Disagreement::none || after == Disagreement::none ? Disagreement::none
           : before == after                                           ? before
                                                                       : Disagreement::mixed;
@@ -67,8 +78,7 @@ void check_slopes(const double (&slope)[kSegments], const char* at, int field,
     } else {
       int n = i == 0 ? 1 : kSegments - 2;
       int beyond = i == 0 ? 2 : kSegments - 3;
-      d = compare(slope[n], slope[beyond]) == Disagreement::none ? compare(slope[i], slope[n])
-                                                                 : Disagreement::none;
+      d = compare(n, beyond) == Disagreement::none ? compare(i, n) : Disagreement::none;
       neighbours = "its neighbour's (" + value_text(slope[n]) + " V/A)";
     }
     if (d == Disagreement::none) continue;
@@ -120,15 +130,18 @@ std::vector<FileWarning> check_tube(const TubeFile& t) {
                          " A to " + single_text(s.plate_current_end) + " A"});
   }
 
-  double low[kSegments], high[kSegments];
+  double low[kSegments], high[kSegments], span[kSegments];
   for (int i = 0; i < kSegments; ++i) {
     low[i] = t.segments[i].row.slope_low;
     high[i] = slope_high(t.segments[i]);
+    span[i] = static_cast<double>(t.segments[i].plate_current_end) -
+              static_cast<double>(t.segments[i].plate_current_start);
   }
   std::vector<FileWarning> slopes;
-  check_slopes(low, ("at " + single_text(t.plate_voltage_low) + " V").c_str(), kSlopeField, slopes);
-  check_slopes(high, ("at " + single_text(t.plate_voltage_high) + " V").c_str(), kSlopeField + 1,
+  check_slopes(low, span, ("at " + single_text(t.plate_voltage_low) + " V").c_str(), kSlopeField,
                slopes);
+  check_slopes(high, span, ("at " + single_text(t.plate_voltage_high) + " V").c_str(),
+               kSlopeField + 1, slopes);
   out.insert(out.end(), slopes.begin(), slopes.end());
   std::stable_sort(out.begin(), out.end(), [](const FileWarning& a, const FileWarning& b) {
     return a.place.line != b.place.line ? a.place.line < b.place.line
