@@ -10,6 +10,10 @@ WholeFile read_tool_file(const std::string& path, std::size_t limit) {
   return platform::read_whole_file(path, limit);
 }
 
+WholeFile read_tool_input(std::size_t limit) {
+  return platform::read_whole_standard_input(limit);
+}
+
 std::string replace_tool_file(const std::string& path, std::string_view bytes) {
   return platform::replace_file(path, bytes);
 }

@@ -35,23 +35,17 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+namespace {
+
+// Reads an open descriptor to its end, keeping at most `limit` bytes.
+WholeFile read_to_end(int handle, std::size_t limit) {
   WholeFile file{false, false, {}, {}};
-  int handle;
-  do {
-    handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) {
-    file.reason = reason_of(errno);
-    return file;
-  }
   char block[65536];
   for (;;) {
     ssize_t got = read(handle, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       file.reason = reason_of(errno);
-      close(handle);
       file.bytes.clear();
       return file;
     }
@@ -64,9 +58,25 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit) {
     }
     file.bytes.append(block, static_cast<std::size_t>(got));
   }
-  close(handle);
   file.read = true;
   return file;
+}
+
+}  // namespace
+
+WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+  int handle;
+  do {
+    handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return {false, false, {}, reason_of(errno)};
+  WholeFile file = read_to_end(handle, limit);
+  close(handle);
+  return file;
+}
+
+WholeFile read_whole_standard_input(std::size_t limit) {
+  return read_to_end(STDIN_FILENO, limit);
 }
 
 std::string replace_file(const std::string& path, std::string_view bytes) {

@@ -145,8 +145,7 @@ struct Checker {
         double t = std::fabs(eg) < L::kLargeGridVoltage ? L::kGridVoltageTolerance
                                                         : L::kGridVoltageToleranceLarge;
         if (fit != nullptr) {
-          double effective = law_grid_voltage(*fit, p.plate_current[j], p.plate_voltage[c]) +
-                             fit->inverse_mu * p.plate_voltage[c];
+          double effective = eg + fit->inverse_mu * p.plate_voltage[c];
           t += L::kPlateCurrentShare * fit->power * std::fabs(effective);
         }
         tolerance[c][j] = t;
@@ -174,18 +173,27 @@ struct Checker {
       int c, j;
       double predicted;
     };
+    // Each grid voltage is judged by the law of the other points: the whole
+    // point (both its grid voltages) left out and the power searched afresh,
+    // since a plate current typed ten times off pulls the power of any fit
+    // that holds it far from the rest.
     std::vector<Slip> slips;
     for (;;) {
       TriodeLawFit fit = fit_triode_law(p, use, tolerance);
       if (!fit.valid) return;
+      TriodeLawFit without_point[kPoints] = {};
+      for (int j = 0; j < kPoints; ++j) {
+        bool without[2][kPoints];
+        std::copy(&use[0][0], &use[0][0] + 2 * kPoints, &without[0][0]);
+        without[0][j] = without[1][j] = false;
+        without_point[j] = fit_triode_law(p, without, tolerance);
+      }
       double worst = 1;
       Slip slip{-1, -1, 0};
       for (int c = 0; c < 2; ++c)
         for (int j = 0; j < kPoints; ++j) {
           if (!use[c][j]) continue;
-          use[c][j] = false;
-          TriodeLawFit others = fit_triode_law_at(p, use, tolerance, fit.power);
-          use[c][j] = true;
+          const TriodeLawFit& others = without_point[j];
           if (!others.valid) continue;
           double predicted = law_grid_voltage(others, p.plate_current[j], p.plate_voltage[c]);
           double allowed = std::max(tolerance[c][j], L::kSpread * others.rms_error);
@@ -292,6 +300,24 @@ struct Checker {
                  amperes(p.grid_current[c][first] / 1000));
       }
     }
+    // The two lines swapped: one warning for them, nothing about their points.
+    bool over[kPoints] = {};
+    if (!line_done[0] && !line_done[1]) {
+      int above = 0;
+      for (int j = 0; j < kPoints; ++j) {
+        double low = p.grid_current[0][j], high = p.grid_current[1][j];
+        if (high > low * (1 + L::kGridCurrentOrderShare) + grid_current_slack(j))
+          over[j] = true, ++above;
+      }
+      if (above >= L::kSwappedPoints) {
+        warn(kEveryPoint, PointValue::grid_current, -1, {kFirstSegmentLine, kGridCurrentField[1]},
+             "the grid currents " + at[1] + " lie above those " + at[0] + " at " +
+                 std::to_string(above) +
+                 " of the 8 points; the higher plate voltage draws the electrons away from the "
+                 "grid: the two lines swapped?");
+        return;
+      }
+    }
     for (int c = 0; c < 2; ++c) {
       if (line_done[c]) continue;
       for (int j = 0; j < kPoints; ++j) {
@@ -316,21 +342,6 @@ struct Checker {
       }
     }
     if (line_done[0] || line_done[1]) return;
-    int above = 0;
-    bool over[kPoints] = {};
-    for (int j = 0; j < kPoints; ++j) {
-      double low = p.grid_current[0][j], high = p.grid_current[1][j];
-      if (high > low * (1 + L::kGridCurrentOrderShare) + grid_current_slack(j))
-        over[j] = true, ++above;
-    }
-    if (above >= L::kSwappedPoints) {
-      warn(kEveryPoint, PointValue::grid_current, -1, {kFirstSegmentLine, kGridCurrentField[1]},
-           "the grid currents " + at[1] + " lie above those " + at[0] + " at " +
-               std::to_string(above) +
-               " of the 8 points; the higher plate voltage draws the electrons away from the "
-               "grid: the two lines swapped?");
-      return;
-    }
     for (int j = 0; j < kPoints; ++j)
       if (over[j] && !ig_named[0][j] && !ig_named[1][j])
         warn_grid_current(1, j,
@@ -359,7 +370,8 @@ struct Checker {
       v[j] = voltage_share(eg);
       v_reading[j] = std::fabs(voltage_share(eg + t) - voltage_share(eg - t)) / 2;
       share[j] = p.grid_current[c][j] / p.plate_current[j];
-      use[j] = !ig_named[c][j] && p.grid_current[c][j] > L::kLeastGridCurrent;
+      // A point whose grid voltage is a slip has no share of the voltage to judge by.
+      use[j] = !ig_named[c][j] && !eg_named[c][j] && p.grid_current[c][j] > L::kLeastGridCurrent;
     }
     struct Line {
       bool valid;
@@ -401,7 +413,7 @@ struct Checker {
       for (int j = 0; j < kPoints; ++j) {
         bool set_aside =
             std::any_of(slips.begin(), slips.end(), [j](const Slip& s) { return s.j == j; });
-        if (ig_named[c][j] || set_aside) continue;
+        if (ig_named[c][j] || eg_named[c][j] || set_aside) continue;
         Line l = fit(j);
         if (!l.valid) return;
         double predicted = (l.a + l.b * v[j]) * p.plate_current[j];

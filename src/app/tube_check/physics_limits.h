@@ -24,7 +24,7 @@ constexpr double kPlateCurrentShare = 0.013;
 // A real tube departs from the law smoothly over all its points (the worked
 // example's mu runs from 91 to 250); a slip stands alone. A point is only a
 // slip when it is also this many times the mean fit error of the others.
-constexpr double kSpread = 4;
+constexpr double kSpread = 6;
 
 // At most this many points are set aside as slips; more than that and the
 // law itself does not hold for the tube, so it judges nothing.

@@ -9,7 +9,7 @@ namespace {
 // x from 0.8 to 4: wider than any tube (three halves in theory, 1.2 to 2.5
 // in practice) so the law bends as the points do, narrow enough that one
 // slip cannot turn it into a step.
-constexpr double kLeastPower = 0.25, kMostPower = 1.25, kCoarseStep = 0.025;
+constexpr double kLeastPower = 0.25, kMostPower = 1.25, kCoarseStep = 0.05;
 
 struct Solution {
   bool valid;
@@ -93,7 +93,7 @@ TriodeLawFit fit_triode_law(const TubePoints& p, const bool (&use)[2][kPoints],
          b = std::fmin(kMostPower, best + kCoarseStep);
   double x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
   double q1 = squares(x1), q2 = squares(x2);
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 20; ++i) {
     if (q1 < q2) {
       b = x2, x2 = x1, q2 = q1, x1 = b - kGolden * (b - a), q1 = squares(x1);
     } else {
