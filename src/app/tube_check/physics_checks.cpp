@@ -27,6 +27,7 @@ constexpr int kGridCurrentField[2] = {7, 9};  // the adjusted grid currents
 std::string single_text(double value) {
   return std::string(record_number_text(number_text(value, NumberKind::single_precision)));
 }
+// A value the law or a rule computed.
 std::string volts(double v) {
   return value_text(rounded_to(v, 2)) + " V";
 }
@@ -49,6 +50,14 @@ struct Checker {
   bool law_use[2][kPoints] = {};
   double law_tolerance[2][kPoints] = {};
   bool grid_voltages_swapped = false;
+
+  // A point's own value, as it was typed.
+  std::string grid_voltage_text(int c, int j) const {
+    return value_text(typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j))) + " V";
+  }
+  std::string grid_current_text(int c, int j) const {
+    return value_text(typed_value(p.grid_current[c][j], grid_current_slack(j) + 1e-7)) + " A";
+  }
 
   explicit Checker(const TubeFile& t) : tube(t), p(points_of(t)) {
     at[0] = "at " + single_text(p.plate_voltage[0]) + " V";
@@ -121,8 +130,8 @@ struct Checker {
       if (!grid_voltages_swapped && !eg_named[0][j] && !eg_named[1][j] &&
           high > low + grid_voltage_noise(low))
         warn_grid_voltage(1, j,
-                          "Eg " + at[1] + " is " + volts(high) + ", not below the " + volts(low) +
-                              " " + at[0] +
+                          "Eg " + at[1] + " is " + grid_voltage_text(1, j) + ", not below the " +
+                              grid_voltage_text(0, j) + " " + at[0] +
                               ": at the higher plate voltage the same plate current takes a "
                               "lower grid voltage");
     }
@@ -132,8 +141,8 @@ struct Checker {
         if (eg_named[c][j] || eg_named[c][j - 1]) continue;
         if (now < before - grid_voltage_noise(before))
           warn_grid_voltage(c, j,
-                            "Eg " + at[c] + " is " + volts(now) + ", below the " + volts(before) +
-                                " of point " + std::to_string(j) +
+                            "Eg " + at[c] + " is " + grid_voltage_text(c, j) + ", below the " +
+                                grid_voltage_text(c, j - 1) + " of point " + std::to_string(j) +
                                 ", while the plate current rises");
       }
   }
@@ -220,8 +229,8 @@ struct Checker {
         int j = s.j;
         eg_named[0][j] = eg_named[1][j] = true;
         warn(j + 1, PointValue::plate_current, -1, {line_of_point(j), j == kPoints - 1 ? 2 : 1},
-             "both grid voltages, " + volts(p.grid_voltage[0][j]) + " " + at[0] + " and " +
-                 volts(p.grid_voltage[1][j]) + " " + at[1] +
+             "both grid voltages, " + grid_voltage_text(0, j) + " " + at[0] + " and " +
+                 grid_voltage_text(1, j) + " " + at[1] +
                  ", lie far from the curves through the other points (" +
                  volts(rounded_to(s.c == 0 ? s.predicted : other->predicted, 1)) + " and " +
                  volts(rounded_to(s.c == 0 ? other->predicted : s.predicted, 1)) +
@@ -229,10 +238,11 @@ struct Checker {
         ++k;
         continue;
       }
-      warn_grid_voltage(
-          s.c, s.j,
-          "Eg " + at[s.c] + " is " + volts(eg) + ", far " + (eg > s.predicted ? "above" : "below") +
-              " the curve through the other points (" + volts(rounded_to(s.predicted, 1)) + ")");
+      warn_grid_voltage(s.c, s.j,
+                        "Eg " + at[s.c] + " is " + grid_voltage_text(s.c, s.j) + ", far " +
+                            (eg > s.predicted ? "above" : "below") +
+                            " the curve through the other points (" +
+                            volts(rounded_to(s.predicted, 1)) + ")");
     }
   }
 
@@ -291,13 +301,16 @@ struct Checker {
       if (above >= L::kMilliampPoints) {
         line_done[c] = true;
         for (bool& n : ig_named[c]) n = true;
-        warn(kEveryPoint, PointValue::grid_current, c, {kFirstSegmentLine, kGridCurrentField[c]},
-             "the grid currents " + at[c] + " lie above the plate currents at " +
-                 std::to_string(above) + " of the 8 points (" + amperes(p.grid_current[c][first]) +
-                 " at point " + std::to_string(first + 1) + " against " +
-                 single_text(p.plate_current[first]) +
-                 " A): typed in mA instead of A? A thousandth of them would be " +
-                 amperes(p.grid_current[c][first] / 1000));
+        warn(
+            kEveryPoint, PointValue::grid_current, c, {kFirstSegmentLine, kGridCurrentField[c]},
+            "the grid currents " + at[c] + " lie above the plate currents at " +
+                std::to_string(above) + " of the 8 points (" + grid_current_text(c, first) +
+                " at point " + std::to_string(first + 1) + " against " +
+                single_text(p.plate_current[first]) +
+                " A): typed in mA instead of A? A thousandth of them would be " +
+                value_text(typed_value(p.grid_current[c][first], grid_current_slack(first) + 1e-7) /
+                           1000) +
+                " A");
       }
     }
     // The two lines swapped: one warning for them, nothing about their points.
@@ -323,10 +336,11 @@ struct Checker {
       for (int j = 0; j < kPoints; ++j) {
         double ig = p.grid_current[c][j];
         if (ig + grid_current_slack(j) < -1e-9)
-          warn_grid_current(c, j, "Ig " + at[c] + " is " + amperes(ig) + ", below zero");
+          warn_grid_current(c, j,
+                            "Ig " + at[c] + " is " + grid_current_text(c, j) + ", below zero");
         else if (ig > p.plate_current[j])
           warn_grid_current(c, j,
-                            "Ig " + at[c] + " is " + amperes(ig) +
+                            "Ig " + at[c] + " is " + grid_current_text(c, j) +
                                 ", not below the plate current " + single_text(p.plate_current[j]) +
                                 " A");
       }
@@ -336,8 +350,8 @@ struct Checker {
         if (ig_named[c][j] || ig_named[c][j - 1]) continue;
         if (now + grid_current_slack(j) < before * (1 - L::kGridCurrentFall))
           warn_grid_current(c, j,
-                            "Ig " + at[c] + " is " + amperes(now) + ", below the " +
-                                amperes(before) + " of point " + std::to_string(j) +
+                            "Ig " + at[c] + " is " + grid_current_text(c, j) + ", below the " +
+                                grid_current_text(c, j - 1) + " of point " + std::to_string(j) +
                                 ", while the grid voltage rises");
       }
     }
@@ -345,8 +359,8 @@ struct Checker {
     for (int j = 0; j < kPoints; ++j)
       if (over[j] && !ig_named[0][j] && !ig_named[1][j])
         warn_grid_current(1, j,
-                          "Ig " + at[1] + " is " + amperes(p.grid_current[1][j]) + ", above the " +
-                              amperes(p.grid_current[0][j]) + " " + at[0] +
+                          "Ig " + at[1] + " is " + grid_current_text(1, j) + ", above the " +
+                              grid_current_text(0, j) + " " + at[0] +
                               ": the higher plate voltage draws more of the current to the plate");
   }
 
@@ -448,7 +462,7 @@ struct Checker {
     for (const Slip& s : slips) {
       double ig = p.grid_current[c][s.j];
       warn_grid_current(c, s.j,
-                        "Ig " + at[c] + " is " + amperes(ig) + ", far " +
+                        "Ig " + at[c] + " is " + grid_current_text(c, s.j) + ", far " +
                             (ig > s.predicted ? "above" : "below") +
                             " the curve through the other points (" + amperes(s.predicted) + ")");
     }

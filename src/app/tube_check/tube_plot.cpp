@@ -24,8 +24,9 @@ constexpr double kTop2 = 572, kBottom2 = 772;
 // Low and high plate voltage, for the first tube and for a second one.
 constexpr const char* kColours[2][2] = {{"#1f4e9c", "#c2410c"}, {"#0f766e", "#a21caf"}};
 // The warnings at the foot are wrapped to this many characters: at 12 px an
-// average character is under 6.5 px wide, and 760 px lie beside the badge.
-constexpr std::size_t kWarningColumns = 112;
+// average character of this text is about 6.1 px wide, and 770 px lie
+// between the badge and the right edge.
+constexpr std::size_t kWarningColumns = 118;
 constexpr const char* kWarnColour = "#e0a800";
 constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
 
@@ -198,6 +199,15 @@ std::string figures_text(const TubeFile& t) {
          subscripted("C", "gp", " = " + single_text(t.plate_grid_capacitance) + " pF    ") +
          "maximum dissipation: plate " + single_text(t.max_plate_dissipation) + " W, grid " +
          single_text(t.max_grid_dissipation) + " W";
+}
+
+// The same in less room, for a line of its own beside another tube's.
+std::string short_figures_text(const TubeFile& t) {
+  return "\u00b5 = " + single_text(t.amplification_factor) + "   " +
+         subscripted("C", "gk", " = " + single_text(t.cathode_grid_capacitance) + " pF   ") +
+         subscripted("C", "gp", " = " + single_text(t.plate_grid_capacitance) + " pF   ") +
+         "dissipation " + single_text(t.max_plate_dissipation) + " W plate, " +
+         single_text(t.max_grid_dissipation) + " W grid";
 }
 
 // Escaped SVG text cut into rows of at most `columns` characters at blanks
@@ -441,8 +451,8 @@ std::string tube_plot_svg(const std::vector<PlottedTube>& tubes) {
                    svg_text(t.cooling, kTitleText) + "): " +
                    subscripted("E", "b",
                                " = " + curves[k].at[0].volts + " and " + curves[k].at[1].volts +
-                                   " (maximum " + single_text(t.max_plate_voltage) + " V)    ") +
-                   figures_text(t),
+                                   " (maximum " + single_text(t.max_plate_voltage) + " V)   ") +
+                   short_figures_text(t),
                "font-size=\"11.5\" fill=\"#333\"");
       std::vector<int> marked;
       for (int line : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18, 19})
@@ -632,10 +642,10 @@ std::string tube_plot_svg(const std::vector<PlottedTube>& tubes) {
     start_end_legend(svg, lx + 266, ly);
   } else {
     // Each tube and plate voltage; the start and end marks by the lower panel.
-    double lx = kRight - 520, ly = kTop1 - 10;
+    double lx = kRight - 500, ly = kTop1 - 10;
     for (std::size_t k = 0; k < count; ++k)
       for (int c = 0; c < 2; ++c) {
-        double at = lx + 132 * static_cast<double>(2 * k + static_cast<std::size_t>(c));
+        double at = lx + 125 * static_cast<double>(2 * k + static_cast<std::size_t>(c));
         svg.line(at, ly - 4, at + 24, ly - 4,
                  std::string("stroke=\"") + curves[k].at[c].colour + "\" stroke-width=\"2\"" +
                      (k == 0 ? "" : " stroke-dasharray=\"7 3\""));

@@ -18,6 +18,23 @@ double grid_current_slack(int point) {
   return point == kPoints - 1 ? 2e-4 : 1e-4;
 }
 
+double grid_voltage_slack(const TubePoints& p, int plate, int point) {
+  double floors = plate == kHighPlate ? 2 : 1;
+  // Beyond the floors, the single-precision slope and intercept they come from.
+  return floors * 1e-4 * (1 + std::fabs(p.plate_current[point])) +
+         1e-6 * std::fabs(p.grid_voltage[plate][point]);
+}
+
+double typed_value(double low, double slack) {
+  if (!std::isfinite(low) || std::fabs(low) >= 1e11) return low;
+  for (int decimals = 0; decimals <= 4; ++decimals) {
+    double scale = std::pow(10.0, decimals);
+    double candidate = std::ceil(low * scale - 1e-9) / scale;
+    if (candidate <= low + slack) return candidate == 0 ? 0 : candidate;
+  }
+  return rounded_to(low, 4);
+}
+
 TubePoints points_of(const TubeFile& t) {
   TubePoints p{};
   p.plate_voltage[kLowPlate] = static_cast<double>(t.plate_voltage_low);

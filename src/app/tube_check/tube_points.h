@@ -26,6 +26,14 @@ TubePoints points_of(const TubeFile& tube);
 // change).
 double grid_current_slack(int point);
 
+// The same for a grid voltage: the slope and the value at 0 A each floored
+// (twice over at the high plate voltage, start plus change).
+double grid_voltage_slack(const TubePoints& points, int plate, int point);
+
+// The value with the fewest decimals (at most four) from `low` to
+// `low + slack`: what was typed, as far as the file tells.
+double typed_value(double low, double slack);
+
 // v rounded to nearest at `decimals` places; values beyond 1E11 are kept,
 // as their doubles hold no such places anyway.
 double rounded_to(double v, int decimals);

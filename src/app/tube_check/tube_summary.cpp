@@ -122,15 +122,17 @@ std::string tube_summary(const TubeFile& t) {
   for (int j = 0; j < kPoints; ++j) {
     std::vector<std::string> row = {std::to_string(j + 1),
                                     single_text(static_cast<float>(p.plate_current[j]))};
-    for (int c = 0; c < 2; ++c) row.push_back(value_text(rounded_to(p.grid_voltage[c][j], 2)));
-    for (int c = 0; c < 2; ++c) row.push_back(value_text(rounded_to(p.grid_current[c][j], 4)));
+    for (int c = 0; c < 2; ++c)
+      row.push_back(value_text(typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j))));
+    for (int c = 0; c < 2; ++c)
+      row.push_back(value_text(typed_value(p.grid_current[c][j], grid_current_slack(j) + 1e-7)));
     points.rows.push_back(row);
   }
   out += '\n';
   out += points.render("  ");
   out +=
       "  the eight points as the segments give them back (segment n runs from point n to\n"
-      "  point n + 1): Eg to .01 V, Ig to .0001 A\n";
+      "  point n + 1), with the fewest decimals the table's rounding allows\n";
   return out;
 }
 
