@@ -35,6 +35,11 @@ std::string amperes(double v) {
   return value_text(rounded_to(v, 4)) + " A";
 }
 
+template <class T>
+void copy_of(const T (&from)[2][kPoints], T (&to)[2][kPoints]) {
+  for (int c = 0; c < 2; ++c) std::copy(std::begin(from[c]), std::end(from[c]), std::begin(to[c]));
+}
+
 int line_of_point(int j) {
   return kFirstSegmentLine + std::min(j, kSegments - 1);
 }
@@ -170,11 +175,11 @@ struct Checker {
     TriodeLawFit first = fit_triode_law(p, use, tolerance);
     if (!first.valid) return;
     tolerances(tolerance, &first);
-    std::copy(&tolerance[0][0], &tolerance[0][0] + 2 * kPoints, &law_tolerance[0][0]);
+    copy_of(tolerance, law_tolerance);
     // Until slips are found, the law of all the points.
     auto keep = [&](const TriodeLawFit& fit) {
       law = fit;
-      std::copy(&use[0][0], &use[0][0] + 2 * kPoints, &law_use[0][0]);
+      copy_of(use, law_use);
     };
     keep(fit_triode_law(p, use, tolerance));
 
@@ -193,7 +198,7 @@ struct Checker {
       TriodeLawFit without_point[kPoints] = {};
       for (int j = 0; j < kPoints; ++j) {
         bool without[2][kPoints];
-        std::copy(&use[0][0], &use[0][0] + 2 * kPoints, &without[0][0]);
+        copy_of(use, without);
         without[0][j] = without[1][j] = false;
         without_point[j] = fit_triode_law(p, without, tolerance);
       }

@@ -93,7 +93,7 @@ TriodeLawFit fit_triode_law(const TubePoints& p, const bool (&use)[2][kPoints],
          b = std::fmin(kMostPower, best + kCoarseStep);
   double x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
   double q1 = squares(x1), q2 = squares(x2);
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 14; ++i) {
     if (q1 < q2) {
       b = x2, x2 = x1, q2 = q1, x1 = b - kGolden * (b - a), q1 = squares(x1);
     } else {

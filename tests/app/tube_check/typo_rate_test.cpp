@@ -133,13 +133,14 @@ std::vector<Slip> slips_of(const Typed& clean, std::mt19937& random, int sampled
     }
     text = original;
   }
+  std::vector<Slip> signs;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
       std::string& text = t.grid_voltage[c][j];
       const std::string original = text;
       if (typed_value(original) == 0) continue;
       text = original[0] == '-' ? original.substr(1) : "-" + original;
-      add(all, "minus sign dropped or added", "Eg", t);
+      add(signs, "minus sign dropped or added", "Eg", t);
       text = original;
     }
   for (int c = 0; c < 2; ++c) {
@@ -156,7 +157,7 @@ std::vector<Slip> slips_of(const Typed& clean, std::mt19937& random, int sampled
   bool same = true;
   for (int j = 0; j < kPoints; ++j) same = same && s.grid_current[0][j] == s.grid_current[1][j];
   if (!same) add(all, "two lines swapped", "Ig lines", s);
-  for (std::vector<Slip>* many : {&point, &digits}) {
+  for (std::vector<Slip>* many : {&point, &digits, &signs}) {
     std::shuffle(many->begin(), many->end(), random);
     for (int k = 0; k < sampled && k < static_cast<int>(many->size()); ++k)
       all.push_back((*many)[static_cast<std::size_t>(k)]);
