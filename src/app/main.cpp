@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
-#include "app/tube_record.h"
-#include "console/error_stop.h"
-#include "console/text_screen.h"
+#include "console/screen/start_up.h"
+#include "console/stop/error_stop.h"
 
 namespace {
 
@@ -86,5 +86,4 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     kestrin::error_stop({kestrin::kOutOfMemory, kestrin::CallSite::current()});
   }
-  kestrin::end_program();
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/curve.h"
+#include "app/tube/curve.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_file_reader.h"
-#include "console/error_stop.h"
-#include "console/number_input.h"
+#include "console/errors/run_error.h"
+#include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"
 
 namespace kestrin::testing {

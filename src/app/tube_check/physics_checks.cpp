@@ -14,7 +14,7 @@
 #include "app/tube_check/triode_law_fit.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_points.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin {
 namespace {

@@ -10,9 +10,9 @@
 #include <limits>
 #include <optional>
 
-#include "console/error_stop.h"
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "console/errors/run_error.h"
+#include "console/numbers/number_input.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin {
 namespace {
