@@ -51,11 +51,9 @@ Solution solve_at(const TubePoints& p, const bool (&use)[2][kPoints],
   return s;
 }
 
-}  // namespace
-
-TriodeLawFit fit_triode_law_at(const TubePoints& p, const bool (&use)[2][kPoints],
-                               const double (&tolerance)[2][kPoints], double power,
-                               double fixed_inverse_mu) {
+// The fit at a given power, with its errors.
+TriodeLawFit fit_at(const TubePoints& p, const bool (&use)[2][kPoints],
+                    const double (&tolerance)[2][kPoints], double power, double fixed_inverse_mu) {
   Solution s = solve_at(p, use, tolerance, power, fixed_inverse_mu);
   if (!s.valid || !std::isfinite(s.weighted_squares)) return {false, 0, 0, 0, 0, 0};
   TriodeLawFit fit{true, s.scale, power, s.inverse_mu, 0, 0};
@@ -73,6 +71,8 @@ TriodeLawFit fit_triode_law_at(const TubePoints& p, const bool (&use)[2][kPoints
   fit.normalized_error = std::sqrt(s.weighted_squares / count);
   return fit;
 }
+
+}  // namespace
 
 TriodeLawFit fit_triode_law(const TubePoints& p, const bool (&use)[2][kPoints],
                             const double (&tolerance)[2][kPoints], double fixed_inverse_mu) {
@@ -102,7 +102,7 @@ TriodeLawFit fit_triode_law(const TubePoints& p, const bool (&use)[2][kPoints],
   }
   double power = q1 < q2 ? x1 : x2;
   if (std::fmin(q1, q2) > best_squares) power = best;
-  return fit_triode_law_at(p, use, tolerance, power, fixed_inverse_mu);
+  return fit_at(p, use, tolerance, power, fixed_inverse_mu);
 }
 
 double law_grid_voltage(const TriodeLawFit& fit, double plate_current, double plate_voltage) {

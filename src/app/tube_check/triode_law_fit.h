@@ -21,20 +21,16 @@ struct TriodeLawFit {
   double normalized_error;  // the same in units of each point's tolerance
 };
 
+// No 1 / mu given: mu is fitted.
 inline const double kFreeMu = std::nan("");
 
-// Fits the points whose `use` is set, with mu free or held at the given 1 / mu (plate current above
-// 0). Each point is weighed by 1 / tolerance^2, the tolerance of its grid voltage that the caller
-// gives, so that a large grid voltage read to 1 V counts as much as a small one read to half a
-// volt.
+// Fits the points whose `use` is set (their plate currents above 0), with mu
+// free or held at the given 1 / mu. Each point is weighed by 1 / tolerance^2,
+// the tolerance of its grid voltage the caller gives, so that a large grid
+// voltage read to a volt counts as much as a small one read to half a volt.
 TriodeLawFit fit_triode_law(const TubePoints& points, const bool (&use)[2][kPoints],
                             const double (&tolerance)[2][kPoints],
                             double fixed_inverse_mu = kFreeMu);
-
-// The same with p given: what the other points say of one left out.
-TriodeLawFit fit_triode_law_at(const TubePoints& points, const bool (&use)[2][kPoints],
-                               const double (&tolerance)[2][kPoints], double power,
-                               double fixed_inverse_mu = kFreeMu);
 
 // The grid voltage the law gives at a plate current and plate voltage.
 double law_grid_voltage(const TriodeLawFit& fit, double plate_current, double plate_voltage);
