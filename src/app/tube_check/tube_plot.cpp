@@ -571,7 +571,9 @@ std::string tube_plot_svg(const std::vector<PlottedTube>& tubes) {
               // The second tube's below right, so that equal points keep both.
               numbers +=
                   "<text class=\"point-number\" x=\"" + px((e == 0 ? xa : xb) + (k == 0 ? -7 : 7)) +
-                  "\" y=\"" + px((e == 0 ? ya : yb) + (k == 0 ? -6 : 14)) +
+                  // (below the point too where the legend would hide it)
+                  "\" y=\"" +
+                  px((e == 0 ? ya : yb) + (k == 0 && (e == 0 ? ya : yb) > kTop1 + 12 ? -6 : 14)) +
                   "\" font-size=\"10\" text-anchor=\"" + (k == 0 ? "end" : "start") + "\" fill=\"" +
                   curve.colour + "\">" + std::to_string(i + 1 + e) + "</text>\n";
           }
