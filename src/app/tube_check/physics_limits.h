@@ -23,13 +23,17 @@ constexpr double kPlateCurrentShare = 0.013;
 
 // A real tube departs from the law smoothly over all its points (the worked
 // example's mu runs from 91 to 250); a slip stands alone. A point is only a
-// slip when it is also this many times the mean fit error of the others.
+// slip when it is also this many times the mean fit error of the others:
+// the worked example's worst point, judged by the others, is between 5 and
+// 5.5 times off; a slip of the kinds tested is mostly tens of times off.
 constexpr double kSpread = 6;
 
-// At most this many points are set aside as slips; more than that and the
-// law itself does not hold for the tube, so it judges nothing.
+// At most this many of the sixteen grid voltages are set aside as slips;
+// more than that and the law itself does not hold for the tube, so it
+// judges nothing (a single slip sets aside one, or two for a plate current).
 constexpr int kMostSlips = 3;
-// The same for the eight grid currents of one plate voltage.
+// The same for the eight grid currents of one plate voltage: the worked
+// example's shares fall and rise again, and would give two.
 constexpr int kMostGridCurrentSlips = 1;
 
 // The typed mu against the one the grid voltages imply: a slip of the
@@ -46,7 +50,8 @@ constexpr double kHeldMuError = 1.0;
 constexpr double kHeldMuWorse = 1.5;
 
 // The maximum plate voltage is a rating; data sheets draw their curves in
-// the upper part of it, never below a third of it.
+// the upper part of it, not below a third of it (the worked example: at
+// three quarters). A decimal point moved makes it ten times.
 constexpr double kMaximumPlateVoltageFactor = 3;
 
 // Two grid-voltage lines are swapped, rather than one point mistyped, when
@@ -60,9 +65,10 @@ constexpr double kGridVoltageNoise = 0.01;  // V
 // the table keeps them to 1E-4 A only (floored). Against the law of their
 // own (the grid's share of the plate current, growing with its share of
 // Eg + Eb/mu) a point may be off by that rounding, by what its grid
-// voltage's reading moves the law, and by 20 % more: the law is carried
-// from the others to the point, often beyond them (the first point, the
-// last, or the only one with a positive grid voltage).
+// voltage's reading moves the law, by the standard error of the law the
+// others carry to it (often beyond them: the first point, the last, or the
+// only one with a positive grid voltage), and by 20 % more for the chart's
+// line; two digits swapped change a value by 20 % or more.
 constexpr double kGridCurrentShare = 0.05;
 constexpr double kGridCurrentFactor = 1.2;
 // Grid currents rise with the grid voltage, and rounding never turns a rise
