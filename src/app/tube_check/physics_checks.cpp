@@ -395,11 +395,6 @@ struct Checker {
     struct Line {
       bool valid;
       double a, b, rms_log;
-      double sw, sv, svv, det;  // the normal equations, for how well the line is known
-      // The standard error of the line's value at v.
-      double error_at(double at) const {
-        return det > 0 ? std::sqrt(std::max(0.0, (svv - 2 * at * sv + at * at * sw) / det)) : 0;
-      }
     };
     auto fit = [&](int without) {
       double sw = 0, sv = 0, svv = 0, sy = 0, svy = 0;
@@ -415,10 +410,10 @@ struct Checker {
         ++count;
       }
       double det = sw * svv - sv * sv;
-      if (count < 4) return Line{false, 0, 0, 0, 0, 0, 0, 0};
-      Line l{true, sy / sw, 0, 0, sw, sv, svv, 0};
+      if (count < 4) return Line{false, 0, 0, 0};
+      Line l{true, sy / sw, 0, 0};
       if (det > 1e-12 * sw * svv)
-        l = {true, (sy * svv - sv * svy) / det, (sw * svy - sv * sy) / det, 0, sw, sv, svv, det};
+        l = {true, (sy * svv - sv * svy) / det, (sw * svy - sv * sy) / det, 0};
       double squares = 0;
       for (int j = 0; j < kPoints; ++j) {
         if (!use[j] || j == without) continue;
@@ -447,21 +442,24 @@ struct Checker {
         if (!(predicted > 0)) continue;
         // The law moved by the reading of the point's grid voltage.
         double moved = 1 + std::fabs(l.b) * v_reading[j] / std::max(l.a + l.b * v[j], 1e-12);
-        // And by how far the others carry it here: its standard error.
-        double carried = 1 + l.error_at(v[j]) / std::max(l.a + l.b * v[j], 1e-12);
-        double factor =
-            std::max(L::kGridCurrentFactor * (1 + L::kGridCurrentShare) * moved * carried,
-                     std::exp(L::kSpread * l.rms_log));
+        double factor = std::max(L::kGridCurrentFactor * (1 + L::kGridCurrentShare) * moved,
+                                 std::exp(L::kSpread * l.rms_log));
         double ig = p.grid_current[c][j];
         double score = 0;
         double upper = ig + grid_current_slack(j);
         if (upper < predicted)
           score = std::log(predicted / std::max(upper, 1e-12)) / std::log(factor);
         // Where no other point has a positive grid voltage, the law's rise
-        // is not known: a point above it then says nothing.
-        bool rise_known = false;
-        for (int k = 0; k < kPoints; ++k) rise_known = rise_known || (k != j && use[k] && v[k] > 0);
-        if (ig > L::kLeastGridCurrent && ig > predicted && (rise_known || v[j] == 0))
+        // is not known, and where none has a negative one, its base is only
+        // carried there from afar (a real tube's share may fall before it
+        // rises, as the worked example's does): a point above it then says
+        // nothing.
+        bool rise_known = false, base_known = false;
+        for (int k = 0; k < kPoints; ++k) {
+          rise_known = rise_known || (k != j && use[k] && v[k] > 0);
+          base_known = base_known || (k != j && use[k] && v[k] == 0);
+        }
+        if (ig > L::kLeastGridCurrent && ig > predicted && (v[j] == 0 ? base_known : rise_known))
           score = std::log(ig / predicted) / std::log(factor);
         if (score > worst) worst = score, slip = {j, predicted};
       }

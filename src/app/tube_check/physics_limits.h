@@ -65,10 +65,9 @@ constexpr double kGridVoltageNoise = 0.01;  // V
 // the table keeps them to 1E-4 A only (floored). Against the law of their
 // own (the grid's share of the plate current, growing with its share of
 // Eg + Eb/mu) a point may be off by that rounding, by what its grid
-// voltage's reading moves the law, by the standard error of the law the
-// others carry to it (often beyond them: the first point, the last, or the
-// only one with a positive grid voltage), and by 20 % more for the chart's
-// line; two digits swapped change a value by 20 % or more.
+// voltage's reading moves the law, and by 20 % more: the law is carried
+// from the others to the point, often beyond them (the first point, the
+// last); two digits swapped change a value by 20 % or more.
 constexpr double kGridCurrentShare = 0.05;
 constexpr double kGridCurrentFactor = 1.2;
 // Grid currents rise with the grid voltage, and rounding never turns a rise
