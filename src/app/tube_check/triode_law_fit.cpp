@@ -18,14 +18,18 @@ struct Solution {
 
 Solution solve_at(const TubePoints& p, const bool (&use)[2][kPoints],
                   const double (&tolerance)[2][kPoints], double power, double fixed_inverse_mu) {
-  // Normal equations of Eg = A * u - m * Eb, u = Ib^power, each row weighted.
+  // Normal equations of Eg = A * u - m * Eb, u = Ib^power, each row weighted;
+  // both plate voltages share a point's u.
+  double u_of[kPoints];
+  for (int j = 0; j < kPoints; ++j)
+    u_of[j] = use[0][j] || use[1][j] ? std::pow(p.plate_current[j], power) : 0;
   double suu = 0, sub = 0, sbb = 0, sue = 0, sbe = 0;
   int count = 0;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
       if (!use[c][j]) continue;
       double w = 1 / (tolerance[c][j] * tolerance[c][j]);
-      double u = std::pow(p.plate_current[j], power), b = -p.plate_voltage[c];
+      double u = u_of[j], b = -p.plate_voltage[c];
       double e = p.grid_voltage[c][j];
       suu += w * u * u, sub += w * u * b, sbb += w * b * b, sue += w * u * e, sbe += w * b * e;
       ++count;
@@ -43,8 +47,7 @@ Solution solve_at(const TubePoints& p, const bool (&use)[2][kPoints],
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
       if (!use[c][j]) continue;
-      double r = (p.grid_voltage[c][j] - (s.scale * std::pow(p.plate_current[j], power) -
-                                          s.inverse_mu * p.plate_voltage[c])) /
+      double r = (p.grid_voltage[c][j] - (s.scale * u_of[j] - s.inverse_mu * p.plate_voltage[c])) /
                  tolerance[c][j];
       s.weighted_squares += r * r;
     }

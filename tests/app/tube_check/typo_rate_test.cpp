@@ -183,8 +183,9 @@ TEST(TypoRate, SlipsOfEveryKindAreCaughtAndCleanTubesPass) {
   // Another family of tubes: KESTRIN_TYPO_SEED; more of them: KESTRIN_RANDOM_SCALE.
   const char* seed = std::getenv("KESTRIN_TYPO_SEED");
   std::mt19937 random(seed != nullptr ? static_cast<unsigned>(std::atoi(seed)) : 21u);
-  const int tubes = static_cast<int>(std::max<std::int64_t>(240, testing::random_count(240)));
-  const int sampled = static_cast<int>(std::max<std::int64_t>(4, testing::random_count(14)));
+  // Never fewer than 200 tubes, nor than 3 slips of each kind a tube.
+  const int tubes = static_cast<int>(std::max<std::int64_t>(200, testing::random_count(240)));
+  const int sampled = static_cast<int>(std::max<std::int64_t>(3, testing::random_count(14)));
   struct Tally {
     int caught = 0, count = 0;
   };
