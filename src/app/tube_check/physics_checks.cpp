@@ -377,6 +377,7 @@ struct Checker {
                : tube.amplification_factor > 0 ? 1 / static_cast<double>(tube.amplification_factor)
                                                : 0;
     double share[kPoints], v[kPoints], v_reading[kPoints];
+    bool clearly_below[kPoints], clearly_above[kPoints];  // zero grid voltage, beyond the reading
     bool use[kPoints];
     auto voltage_share = [&](double eg) {
       double effective = eg + m * p.plate_voltage[c];
@@ -388,6 +389,8 @@ struct Checker {
                                                       : L::kGridVoltageToleranceLarge;
       v[j] = voltage_share(eg);
       v_reading[j] = std::fabs(voltage_share(eg + t) - voltage_share(eg - t)) / 2;
+      clearly_below[j] = voltage_share(eg + t) == 0;
+      clearly_above[j] = voltage_share(eg - t) > 0;
       share[j] = p.grid_current[c][j] / p.plate_current[j];
       // A point whose grid voltage is a slip has no share of the voltage to judge by.
       use[j] = !ig_named[c][j] && !eg_named[c][j] && p.grid_current[c][j] > L::kLeastGridCurrent;
@@ -442,24 +445,28 @@ struct Checker {
         if (!(predicted > 0)) continue;
         // The law moved by the reading of the point's grid voltage.
         double moved = 1 + std::fabs(l.b) * v_reading[j] / std::max(l.a + l.b * v[j], 1e-12);
-        double factor = std::max(L::kGridCurrentFactor * (1 + L::kGridCurrentShare) * moved,
-                                 std::exp(L::kSpread * l.rms_log));
+        // Where no other point stands clearly below zero grid voltage, the
+        // law's base is carried to the point from afar, and where fewer than
+        // two others stand clearly above it, so is its rise; then only a slip
+        // of a decimal point is told from a real tube's share (which may fall
+        // before it rises, as the worked example's does).
+        bool base_known = false;
+        int rising = 0;
+        for (int k = 0; k < kPoints; ++k)
+          if (k != j && use[k]) {
+            base_known = base_known || clearly_below[k];
+            rising += clearly_above[k];
+          }
+        bool carried = v[j] == 0 ? !base_known : rising < 2;
+        double factor = std::max({L::kGridCurrentFactor * (1 + L::kGridCurrentShare) * moved,
+                                  std::exp(L::kSpread * l.rms_log),
+                                  carried ? L::kGridCurrentCarriedFactor : 1.0});
         double ig = p.grid_current[c][j];
         double score = 0;
         double upper = ig + grid_current_slack(j);
         if (upper < predicted)
           score = std::log(predicted / std::max(upper, 1e-12)) / std::log(factor);
-        // Where no other point has a positive grid voltage, the law's rise
-        // is not known, and where none has a negative one, its base is only
-        // carried there from afar (a real tube's share may fall before it
-        // rises, as the worked example's does): a point above it then says
-        // nothing.
-        bool rise_known = false, base_known = false;
-        for (int k = 0; k < kPoints; ++k) {
-          rise_known = rise_known || (k != j && use[k] && v[k] > 0);
-          base_known = base_known || (k != j && use[k] && v[k] == 0);
-        }
-        if (ig > L::kLeastGridCurrent && ig > predicted && (v[j] == 0 ? base_known : rise_known))
+        if (ig > L::kLeastGridCurrent && ig > predicted && (rising > 0 || v[j] == 0))
           score = std::log(ig / predicted) / std::log(factor);
         if (score > worst) worst = score, slip = {j, predicted};
       }

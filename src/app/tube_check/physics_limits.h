@@ -70,6 +70,14 @@ constexpr double kGridVoltageNoise = 0.01;  // V
 // last); two digits swapped change a value by 20 % or more.
 constexpr double kGridCurrentShare = 0.05;
 constexpr double kGridCurrentFactor = 1.2;
+// Where the law is carried from afar (no other point clearly below zero
+// grid voltage, beyond its reading, for one at or below zero; fewer than two
+// clearly above it for one above), a point
+// is judged only to within this factor: a decimal point is ten times, while
+// the share of a tube read coarsely near zero grid voltage (half a volt of
+// a few volts) or of the worked example departs from the carried law by up
+// to 1.6 times.
+constexpr double kGridCurrentCarriedFactor = 2.5;
 // Grid currents rise with the grid voltage, and rounding never turns a rise
 // into a fall; 2 % allows for a hand that reads a flat stretch unevenly.
 constexpr double kGridCurrentFall = 0.02;
