@@ -455,7 +455,7 @@ struct Checker {
         for (int k = 0; k < kPoints; ++k)
           if (k != j && use[k]) {
             base_known = base_known || clearly_below[k];
-            rising += clearly_above[k];
+            if (clearly_above[k]) ++rising;
           }
         bool carried = v[j] == 0 ? !base_known : rising < 2;
         double factor = std::max({L::kGridCurrentFactor * (1 + L::kGridCurrentShare) * moved,
