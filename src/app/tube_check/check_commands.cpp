@@ -46,7 +46,7 @@ std::string shown_name_of(const std::string& file) {
 
 struct Loaded {
   TubeFile tube;
-  std::vector<FileWarning> warnings;  // the reader's and the checks', in file order
+  std::vector<FileWarning> warnings;  // the reader's and the checks', in order
 };
 
 // Reads and checks one file; a file that cannot be read or is malformed is
@@ -66,16 +66,10 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
   try {
     TubeFileReading reading = read_tube_file(whole.bytes);
     Loaded loaded{std::move(reading.tube), std::move(reading.warnings)};
-    std::vector<FileWarning> checks = check_tube(loaded.tube);
-    loaded.warnings.insert(loaded.warnings.end(), checks.begin(), checks.end());
-    std::stable_sort(loaded.warnings.begin(), loaded.warnings.end(),
-                     [](const FileWarning& a, const FileWarning& b) {
-                       return a.place.line != b.place.line ? a.place.line < b.place.line
-                                                           : a.place.field < b.place.field;
-                     });
-    // The physics after the places, in the order of their points.
-    std::vector<FileWarning> physics = check_physics(loaded.tube);
-    loaded.warnings.insert(loaded.warnings.end(), physics.begin(), physics.end());
+    for (const auto& more : {check_tube(loaded.tube), check_physics(loaded.tube)})
+      loaded.warnings.insert(loaded.warnings.end(), more.begin(), more.end());
+    // Those named by their place in file order, then those about a whole
+    // line of points, then those named by a point in the order of the points.
     std::stable_sort(loaded.warnings.begin(), loaded.warnings.end(),
                      [](const FileWarning& a, const FileWarning& b) {
                        auto group = [](const FileWarning& w) {
