@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // read_tube_file on arbitrary bytes: it refuses or reads, never crashes; what
-// it reads survives being written and read again unchanged; and nothing made
+// it reads survives being written and read again unchanged (but for a DOS
+// end-of-file mark, which is not written); the physics checks judge any
+// values without a fault; and nothing made
 // from the file, summary or SVG, carries a control code of the file along.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written = kestrin::testing::canonical_tube_file(reading.tube);
   bool hand_edited = false;
   for (const kestrin::FileWarning& w : reading.warnings)
-    hand_edited = hand_edited || w.text.find("edited by hand") != std::string::npos;
+    hand_edited = hand_edited || w.text.find("edited by hand") != std::string::npos ||
+                  w.place.line == kestrin::kTubeFileLines + 1;  // a DOS end-of-file mark
   if (!hand_edited && written != bytes) {
     std::fprintf(stderr, "a file without hand edits is written back differently\n");
     std::abort();
@@ -49,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::vector<kestrin::FileWarning> warnings = kestrin::check_tube(reading.tube);
+  for (kestrin::FileWarning& w : kestrin::check_physics(reading.tube)) {
+    if (w.point < 0 || w.point > kestrin::kEveryPoint) std::abort();
+    warnings.push_back(std::move(w));
+  }
   require_no_controls(kestrin::tube_summary(reading.tube), "the summary");
   require_no_controls(kestrin::tube_plot_svg(reading.tube, warnings), "the SVG");
   return 0;

@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kestrin [--help | --version]\n"
-    "       kestrin --check FILE...\n"
-    "       kestrin --plot FILE [-o OUT.svg]\n";
+    "       kestrin --check [--brief] FILE...\n"
+    "       kestrin --plot FILE [FILE] [-o OUT.svg]\n";
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -31,31 +31,40 @@ int handle_arguments(int argc, char** argv) {
         "line is typed stops the program. The manual page kestrin(1) tells more.\n"
         "\n"
         "  --check FILE...         show what tube data files hold and warn about\n"
-        "                          values that look mistyped; exit status 1 when\n"
-        "                          a file is not a well-formed tube data file\n"
-        "  --plot FILE [-o OUT]    draw the file's transfer characteristic as SVG\n"
-        "                          on standard output, or into the file OUT,\n"
-        "                          its name used as given\n"
+        "                          values that look mistyped (\"-\": standard\n"
+        "                          input); exit status 1 when a file is not a\n"
+        "                          well-formed tube data file\n"
+        "  --brief                 after --check: one line for each file\n"
+        "  --plot FILE [FILE]      draw the transfer characteristic of one tube,\n"
+        "                          or of two on the same axes, as SVG on\n"
+        "                          standard output\n"
+        "  -o OUT                  after --plot: into the file OUT instead, its\n"
+        "                          name used as given\n"
         "\n"
         "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
     return 0;
   }
-  if (argc >= 3 && std::strcmp(argv[1], "--check") == 0)
-    return kestrin::run_check(std::vector<std::string>(argv + 2, argv + argc));
+  if (std::strcmp(argv[1], "--check") == 0) {
+    bool brief = argc >= 3 && std::strcmp(argv[2], "--brief") == 0;
+    int first = brief ? 3 : 2;
+    if (argc > first)
+      return kestrin::run_check(std::vector<std::string>(argv + first, argv + argc), brief);
+  }
   if (std::strcmp(argv[1], "--plot") == 0) {
-    std::string file, output;
+    std::vector<std::string> files;
+    std::string output;
     bool usage = false;
     for (int i = 2; i < argc && !usage; ++i) {
       if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() &&
           argv[i + 1][0] != '\0')
         output = argv[++i];
-      else if (file.empty() && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0)
-        file = argv[i];
+      else if (files.size() < 2 && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0)
+        files.emplace_back(argv[i]);
       else
         usage = true;
     }
-    if (!usage && !file.empty()) return kestrin::run_plot(file, output);
+    if (!usage && !files.empty()) return kestrin::run_plot(files, output);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("kestrin %s\n", KESTRIN_VERSION);

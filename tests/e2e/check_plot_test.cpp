@@ -156,8 +156,9 @@ TEST_F(CheckPlot, ExitStatusAndMessages) {
   EXPECT_EQ(r.out, "");
 
   for (std::vector<std::string> usage : {std::vector<std::string>{"--check"},
+                                         {"--check", "--brief"},
                                          {"--plot"},
-                                         {"--plot", good, good},
+                                         {"--plot", good, good, good},
                                          {"--plot", good, "-o"},
                                          {"--plot", "-o", "x.svg"},
                                          {"--plot", good, "-o", "a.svg", "-o", "b.svg"},
@@ -488,6 +489,151 @@ TEST_F(CheckPlot, OutputRefusalsAsAnotherUser) {
   r = plot_as(0, 0, shared, "own.svg");
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(read_file(dir.file("victim.svg")), svg);
+}
+
+// Standard input as "-", one line a file, a DOS end-of-file mark, a short
+// file named at its first bad line.
+TEST_F(CheckPlot, StandardInputBriefLinesAndDosFiles) {
+  ProcessResult r = kestrin({"--check", "-"}, example_file());
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("(standard input)\n  tube                  X500\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("  no warnings\n"), std::string::npos);
+
+  write_file(dir.file("DOS.TUB"), example_file() + "\x1a");
+  write_file(dir.file("SHORT.TUB"), "abc\r\n3000\r\n");
+  std::string slip = example_file();
+  slip.replace(slip.find("\r\n160\r\n"), 7, "\r\n1600\r\n");  // mu ten times
+  write_file(dir.file("SLIP.TUB"), slip);
+  r = kestrin({"--check", "--brief", "X500.TUB", "SHORT.TUB", "DOS.TUB", "SLIP.TUB"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "X500.TUB: cannot read: No such file or directory\n"
+            "SHORT.TUB: line 1, field 1: expected a number, found \"abc\"\n");
+  EXPECT_EQ(r.out,
+            "DOS.TUB: 2000 V low, 3000 V high, 4000 V maximum; amplification factor 160; plate "
+            "dissipation 500 W; 1 warning\n"
+            "SLIP.TUB: 2000 V low, 3000 V high, 4000 V maximum; amplification factor 1600; plate "
+            "dissipation 500 W; 1 warning\n");
+  r = kestrin({"--check", "DOS.TUB"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(
+      r.out.find("DOS.TUB: line 19, field 1: warning: a Ctrl-Z (1A hex) after the last line, "
+                 "as DOS tools leave: whether the companion program accepts it is not known\n"),
+      std::string::npos)
+      << r.out;
+}
+
+// A tube typed into the program through redirected input, once with each
+// kind of slip: --check names the point (or the line of the value).
+TEST_F(CheckPlot, SlipsTypedIntoTheProgramAreNamedByPoint) {
+  struct Typed {
+    const char* name;
+    int answer;  // of example_answers()
+    const char* typed;
+    const char* named;
+  };
+  const Typed slips[] = {
+      {"PT", 11, "0,5,10.5,16,22,2.85,35,42",
+       "PT.TUB: point 6: warning: Eg at 2000 V is 2.85 V, far below the curve through the other "
+       "points (26 V)\n"},
+      {"SIGN", 12, "-4,.5,5.25,-10,15,20.25,25.5,31",
+       "SIGN.TUB: point 4: warning: Eg at 3000 V is -10 V, far below"},
+      {"DIGITS", 13, ".0625,.09375,.125,.15625,.1875,.25,.3125,.573",
+       "DIGITS.TUB: point 8: warning: Ig at 2000 V is .573 A, far above"},
+      {"MA", 14, "31.25,46.875,62.5,93.75,125,156.25,187.5,250",
+       "MA.TUB: points 1-8: warning: the grid currents at 3000 V lie above the plate currents"},
+      {"EGSWAP", 11, "-4,.5,5.25,10,15,20.25,25.5,31",
+       "EGSWAP.TUB: points 1-8: warning: the grid voltages at 3000 V lie above those at 2000 V"},
+      {"MU", 5, "16", "MU.TUB: line 3, field 1: warning: the amplification factor 16 does not fit"},
+      {"IB", 10, ".125,.25,.375,.5,.625,.75,.875,10",
+       "IB.TUB: point 8: warning: both grid voltages, 42 V at 2000 V and 31 V at 3000 V"},
+  };
+  std::string script;
+  for (const Typed& slip : slips) {
+    std::vector<std::string> answers = example_answers();
+    answers[0] = slip.name;
+    answers[static_cast<std::size_t>(slip.answer)] = slip.typed;
+    if (std::string(slip.name) == "EGSWAP") answers[12] = example_answers()[11];
+    for (const std::string& a : answers) script += a + "\r";
+    script += "SN";
+  }
+  ProcessResult entry =
+      run_process({kestrin_binary()}, script + std::string(example_script("\r")) + "E", dir.path());
+  ASSERT_EQ(entry.exit_status, 0);
+  for (const Typed& slip : slips) {
+    SCOPED_TRACE(slip.name);
+    ProcessResult r = kestrin({"--check", std::string(slip.name) + ".TUB"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.out.find(slip.named), std::string::npos) << r.out;
+  }
+}
+
+// The high plate voltage's values are sums of two table values: shown at
+// the table's four decimals, never with double-precision noise (1001.9999
+// - 1001 is .9999000000000251 in double).
+TEST_F(CheckPlot, SumsOfTableValuesShowFourDecimals) {
+  std::string file = example_file();
+  file.replace(file.find(".875,1,56,-12,-14,1,"), 20, ".875,1,1001.9999,-1001,-14,1,");
+  write_file(dir.file("SUM.TUB"), file);
+  ProcessResult check = kestrin({"--check", "SUM.TUB"});
+  EXPECT_NE(check.out.find("1001.9999     -14  .9999     -13"), std::string::npos) << check.out;
+  ProcessResult plot = kestrin({"--plot", "SUM.TUB"});
+  std::vector<std::string> titles;
+  svg_titles_of_segments(plot.out, titles);
+  ASSERT_EQ(titles.size(), 28u);
+  const std::regex noise("\\.\\d{5,}");
+  for (const std::string& title : titles) EXPECT_FALSE(std::regex_search(title, noise)) << title;
+  EXPECT_NE(titles[13].find("(slope .9999 V/A, -13 V at 0 A)"), std::string::npos) << titles[13];
+}
+
+TEST_F(CheckPlot, TwoTubesOnOnePlot) {
+  example_path();
+  std::string other = example_file();
+  other.replace(other.find("\"X500\""), 6, "\"Y600\"");
+  other.replace(other.find("\r\n3000\r\n"), 8, "\r\n3100\r\n");
+  write_file(dir.file("Y600.TUB"), other);
+  ProcessResult r = kestrin({"--plot", "X500.TUB", "Y600.TUB", "-o", "both.svg"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  std::string svg = read_file(dir.file("both.svg"));
+  EXPECT_TRUE(well_formed_xml(dir.file("both.svg")));
+  EXPECT_NE(svg.find("<title>X500 (AIR) and Y600 (AIR): transfer characteristic at 2000 V and "
+                     "3000 V; 2000 V and 3100 V</title>"),
+            std::string::npos);
+  for (const char* legend : {">X500 2000 V<", ">X500 3000 V<", ">Y600 2000 V<", ">Y600 3100 V<"})
+    EXPECT_NE(svg.find(legend), std::string::npos) << legend;
+  std::vector<std::string> titles;
+  svg_titles_of_segments(svg, titles);
+  ASSERT_EQ(titles.size(), 56u);
+  // Panel by panel, tube by tube, low plate voltage first.
+  EXPECT_EQ(titles[21].rfind("segment 1 at 3100 V (Y600): ", 0), 0u) << titles[21];
+  // The first tube's picture alone is the one --plot draws for it.
+  ProcessResult one = kestrin({"--plot", "X500.TUB"});
+  std::vector<std::string> alone;
+  svg_titles_of_segments(one.out, alone);
+  ASSERT_EQ(alone.size(), 28u);
+  EXPECT_EQ(alone[0].rfind("segment 1 at 2000 V: plate current", 0), 0u) << alone[0];
+  r = kestrin({"--plot", "X500.TUB", "missing.TUB", "-o", "none.svg"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("none.svg")));
+}
+
+// The list of warnings stays inside the picture: long ones are wrapped.
+TEST_F(CheckPlot, WarningsAreWrappedInsideThePicture) {
+  std::string file = example_file();
+  file.replace(file.find("\"AIR\""), 5, "\"" + std::string(30, '"') + "\"");
+  file.replace(file.find(".5,.625,48,"), 11, ".5,.625,480,");
+  write_file(dir.file("W.TUB"), file);
+  ProcessResult r = kestrin({"--plot", "W.TUB"});
+  ASSERT_EQ(r.exit_status, 0);
+  std::string list = r.out.substr(r.out.find(">warnings</text>"));
+  std::regex row("<text x=\"122\" y=\"[0-9.]+\" font-size=\"12\">([^<]*)</text>");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), row); it != std::sregex_iterator();
+       ++it, ++rows) {
+    std::string text = std::regex_replace((*it)[1].str(), std::regex("&[a-z]+;"), "x");
+    EXPECT_LE(text.size(), 118u) << text;
+  }
+  EXPECT_GT(rows, 3);  // three warnings, one of them on two rows
 }
 
 }  // namespace

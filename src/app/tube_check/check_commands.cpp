@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
 #include "console/channel/tool_io.h"
+#include "console/numbers/number_text.h"
 #include "console/screen/display_text.h"
 
 namespace kestrin {
@@ -28,15 +30,30 @@ std::string place_text(const std::string& shown_name, FilePlace place) {
          std::to_string(place.field);
 }
 
+// People think of a curve value by its point; the rest by its place.
+std::string warning_place(const std::string& shown_name, const FileWarning& w) {
+  if (w.point == kEveryPoint) return shown_name + ": points 1-8";
+  if (w.point > 0) return shown_name + ": point " + std::to_string(w.point);
+  return place_text(shown_name, w.place);
+}
+
+// "-" names standard input, as for most tools.
+constexpr const char* kStandardInput = "-";
+
+std::string shown_name_of(const std::string& file) {
+  return file == kStandardInput ? "(standard input)" : host_name_display(file);
+}
+
 struct Loaded {
   TubeFile tube;
-  std::vector<FileWarning> warnings;  // the reader's and the checks', in file order
+  std::vector<FileWarning> warnings;  // the reader's and the checks', in order
 };
 
 // Reads and checks one file; a file that cannot be read or is malformed is
 // reported on standard error.
 std::optional<Loaded> load(const std::string& file, const std::string& shown_name) {
-  ToolFile whole = read_tool_file(file, kFileLimit);
+  ToolFile whole =
+      file == kStandardInput ? read_tool_input(kFileLimit) : read_tool_file(file, kFileLimit);
   if (!whole.read) {
     report_error(shown_name + ": cannot read: " + whole.reason);
     return std::nullopt;
@@ -49,12 +66,20 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
   try {
     TubeFileReading reading = read_tube_file(whole.bytes);
     Loaded loaded{std::move(reading.tube), std::move(reading.warnings)};
-    std::vector<FileWarning> checks = check_tube(loaded.tube);
-    loaded.warnings.insert(loaded.warnings.end(), checks.begin(), checks.end());
+    for (const auto& more : {check_tube(loaded.tube), check_physics(loaded.tube)})
+      loaded.warnings.insert(loaded.warnings.end(), more.begin(), more.end());
+    // Those named by their place in file order, then those about a whole
+    // line of points, then those named by a point in the order of the points.
     std::stable_sort(loaded.warnings.begin(), loaded.warnings.end(),
                      [](const FileWarning& a, const FileWarning& b) {
-                       return a.place.line != b.place.line ? a.place.line < b.place.line
-                                                           : a.place.field < b.place.field;
+                       auto group = [](const FileWarning& w) {
+                         return w.point == 0 ? 0 : w.point == kEveryPoint ? 1 : 2;
+                       };
+                       if (group(a) != group(b)) return group(a) < group(b);
+                       if (group(a) == 2) return a.point < b.point;
+                       return group(a) == 0 &&
+                              (a.place.line != b.place.line ? a.place.line < b.place.line
+                                                            : a.place.field < b.place.field);
                      });
     return loaded;
   } catch (const MalformedTubeFile& m) {
@@ -70,20 +95,41 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
 std::string warning_lines(const std::string& shown_name, const std::vector<FileWarning>& warnings) {
   std::string out;
   for (const FileWarning& w : warnings)
-    out += place_text(shown_name, w.place) + ": warning: " + w.text + "\n";
+    out += warning_place(shown_name, w) + ": warning: " + w.text + "\n";
   return out;
+}
+
+std::string brief_line(const std::string& shown_name, const Loaded& loaded) {
+  auto single = [](float v) {
+    return std::string(
+        record_number_text(number_text(static_cast<double>(v), NumberKind::single_precision)));
+  };
+  const TubeFile& t = loaded.tube;
+  std::size_t count = loaded.warnings.size();
+  return shown_name + ": " + single(t.plate_voltage_low) + " V low, " +
+         single(t.plate_voltage_high) + " V high, " + single(t.max_plate_voltage) +
+         " V maximum; amplification factor " + single(t.amplification_factor) +
+         "; plate dissipation " + single(t.max_plate_dissipation) + " W; " +
+         (count == 0   ? std::string("no warnings")
+          : count == 1 ? std::string("1 warning")
+                       : std::to_string(count) + " warnings") +
+         "\n";
 }
 
 }  // namespace
 
-int run_check(const std::vector<std::string>& files) {
+int run_check(const std::vector<std::string>& files, bool brief) {
   int status = 0;
   bool first = true;
   for (const std::string& file : files) {
-    const std::string shown_name = host_name_display(file);
+    const std::string shown_name = shown_name_of(file);
     std::optional<Loaded> loaded = load(file, shown_name);
     if (!loaded) {
       status = 1;
+      continue;
+    }
+    if (brief) {
+      tool_output(brief_line(shown_name, *loaded));
       continue;
     }
     std::string out = first ? "" : "\n";
@@ -97,13 +143,19 @@ int run_check(const std::vector<std::string>& files) {
   return status;
 }
 
-int run_plot(const std::string& file, const std::string& output) {
-  const std::string shown_name = host_name_display(file);
-  std::optional<Loaded> loaded = load(file, shown_name);
-  if (!loaded) return 1;
-  std::string svg = tube_plot_svg(loaded->tube, loaded->warnings);
+int run_plot(const std::vector<std::string>& files, const std::string& output) {
+  std::vector<PlottedTube> tubes;
+  std::string messages;
+  for (const std::string& file : files) {
+    const std::string shown_name = shown_name_of(file);
+    std::optional<Loaded> loaded = load(file, shown_name);
+    if (!loaded) return 1;
+    messages += warning_lines(shown_name, loaded->warnings);
+    tubes.push_back({std::move(loaded->tube), std::move(loaded->warnings), shown_name});
+  }
+  std::string svg = tube_plot_svg(tubes);
   // The warnings are marked in the picture; the terminal hears of them too.
-  tool_message(warning_lines(shown_name, loaded->warnings));
+  tool_message(messages);
   if (output.empty()) {
     tool_output(svg);
     tool_flush();

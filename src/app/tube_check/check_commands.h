@@ -8,13 +8,15 @@
 
 namespace kestrin {
 
-// `kestrin --check FILE...`: 0 when every file is well-formed, 1 when one is
-// not or cannot be read.
-int run_check(const std::vector<std::string>& files);
+// `kestrin --check [--brief] FILE...` ("-": standard input): 0 when every
+// file is well-formed, 1 when one is not or cannot be read. Brief: one line
+// a file.
+int run_check(const std::vector<std::string>& files, bool brief);
 
-// `kestrin --plot FILE [-o OUT.svg]`: the SVG on standard output, or in
-// `output` (replaced only when complete). 0, or 1 when the file is malformed
-// or unreadable (nothing is written) or the SVG cannot be written.
-int run_plot(const std::string& file, const std::string& output);
+// `kestrin --plot FILE [FILE] [-o OUT.svg]`: one or two tubes on the same
+// axes, the SVG on standard output, or in `output` (replaced only when
+// complete). 0, or 1 when a file is malformed or unreadable (nothing is
+// written) or the SVG cannot be written.
+int run_plot(const std::vector<std::string>& files, const std::string& output);
 
 }  // namespace kestrin

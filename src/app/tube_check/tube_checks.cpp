@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kSlopeField = 3;  // the low slope; the high one is made with field 4
 
+// Grid voltages read off a chart are rounded to half a volt: the change
+// over a segment may be off by that much, which over a short segment of a
+// flat characteristic is a large part of it. (Above 20 V a chart is read to
+// a volt, but there the changes are large and a slip of a fifth is still
+// to be seen.)
+constexpr double kReading = 0.5;  // V
+
 std::string single_text(float value) {
   return std::string(
       record_number_text(number_text(static_cast<double>(value), NumberKind::single_precision)));
@@ -28,10 +35,15 @@ int sign_of(double v) {
 
 enum class Disagreement { none, sign, larger, smaller, mixed };
 
-Disagreement compare(double slope, double neighbour) {
-  if (sign_of(slope) != sign_of(neighbour)) return Disagreement::sign;
-  if (std::fabs(slope) > 3 * std::fabs(neighbour)) return Disagreement::larger;
-  if (3 * std::fabs(slope) < std::fabs(neighbour)) return Disagreement::smaller;
+// Two slopes, each known within a slack that the reading leaves: they
+// disagree only where every pair of values within the slacks does.
+Disagreement compare_slopes(double slope, double neighbour, double slack, double neighbour_slack) {
+  double s = std::fabs(slope), n = std::fabs(neighbour);
+  if (sign_of(slope) != sign_of(neighbour) && (slack == 0 || s > slack) &&
+      (neighbour_slack == 0 || n > neighbour_slack))
+    return Disagreement::sign;
+  if (s - slack > 3 * (n + neighbour_slack)) return Disagreement::larger;
+  if (3 * (s + slack) < n - neighbour_slack) return Disagreement::smaller;
   return Disagreement::none;
 }
 
@@ -51,14 +63,17 @@ const char* how(Disagreement d) {
   return "";
 }
 
-void check_slopes(const double (&slope)[kSegments], const char* at, int field,
-                  std::vector<FileWarning>& out) {
+void check_slopes(const double (&slope)[kSegments], const double (&slack)[kSegments],
+                  const char* at, int field, std::vector<FileWarning>& out) {
+  auto compare = [&](int a, int b) {
+    return compare_slopes(slope[a], slope[b], slack[a], slack[b]);
+  };
   for (int i = 0; i < kSegments; ++i) {
     Disagreement d;
     std::string neighbours;
     if (i > 0 && i < kSegments - 1) {
-      Disagreement before = compare(slope[i], slope[i - 1]);
-      Disagreement after = compare(slope[i], slope[i + 1]);
+      Disagreement before = compare(i, i - 1);
+      Disagreement after = compare(i, i + 1);
       d = before == Disagreement::none || after == Disagreement::none ? Disagreement::none
           : before == after                                           ? before
                                                                       : Disagreement::mixed;
@@ -67,8 +82,7 @@ void check_slopes(const double (&slope)[kSegments], const char* at, int field,
     } else {
       int n = i == 0 ? 1 : kSegments - 2;
       int beyond = i == 0 ? 2 : kSegments - 3;
-      d = compare(slope[n], slope[beyond]) == Disagreement::none ? compare(slope[i], slope[n])
-                                                                 : Disagreement::none;
+      d = compare(n, beyond) == Disagreement::none ? compare(i, n) : Disagreement::none;
       neighbours = "its neighbour's (" + value_text(slope[n]) + " V/A)";
     }
     if (d == Disagreement::none) continue;
@@ -120,15 +134,21 @@ std::vector<FileWarning> check_tube(const TubeFile& t) {
                          " A to " + single_text(s.plate_current_end) + " A"});
   }
 
-  double low[kSegments], high[kSegments];
+  double low[kSegments], high[kSegments], low_slack[kSegments], high_slack[kSegments];
   for (int i = 0; i < kSegments; ++i) {
-    low[i] = t.segments[i].row.slope_low;
-    high[i] = slope_high(t.segments[i]);
+    const TubeFileSegment& s = t.segments[i];
+    low[i] = s.row.slope_low;
+    high[i] = slope_high(s);
+    double span =
+        static_cast<double>(s.plate_current_end) - static_cast<double>(s.plate_current_start);
+    double slack = span > 0 ? kReading / span : 0;
+    low_slack[i] = high_slack[i] = slack;
   }
   std::vector<FileWarning> slopes;
-  check_slopes(low, ("at " + single_text(t.plate_voltage_low) + " V").c_str(), kSlopeField, slopes);
-  check_slopes(high, ("at " + single_text(t.plate_voltage_high) + " V").c_str(), kSlopeField + 1,
-               slopes);
+  check_slopes(low, low_slack, ("at " + single_text(t.plate_voltage_low) + " V").c_str(),
+               kSlopeField, slopes);
+  check_slopes(high, high_slack, ("at " + single_text(t.plate_voltage_high) + " V").c_str(),
+               kSlopeField + 1, slopes);
   out.insert(out.end(), slopes.begin(), slopes.end());
   std::stable_sort(out.begin(), out.end(), [](const FileWarning& a, const FileWarning& b) {
     return a.place.line != b.place.line ? a.place.line < b.place.line

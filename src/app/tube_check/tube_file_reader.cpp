@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "console/errors/run_error.h"
 #include "console/numbers/number_input.h"
@@ -49,27 +50,53 @@ int field_at(int line, std::string_view text, std::size_t position) {
   return field;
 }
 
-std::vector<std::string_view> split_lines(std::string_view bytes) {
+// The lines up to the first fault of the line ends; the fault, if any, is
+// raised only when its line is reached, so that a bad field on an earlier
+// line is the one named.
+struct SplitLines {
   std::vector<std::string_view> lines;
+  std::optional<MalformedTubeFile> fault;  // at line lines.size() + 1
+  bool control_z = false;                  // a DOS end-of-file mark after the last line
+};
+
+MalformedTubeFile described(FilePlace place, std::string expected, std::string found) {
+  return MalformedTubeFile{place, std::move(expected), std::move(found), false};
+}
+
+SplitLines split_lines(std::string_view bytes) {
+  SplitLines split;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    int line = static_cast<int>(lines.size()) + 1;
-    if (line > kTubeFileLines) refuse({line, 1}, "the end of the file", bytes.substr(start));
+    int line = static_cast<int>(split.lines.size()) + 1;
+    if (line > kTubeFileLines) {
+      if (bytes.substr(start) == "\x1a") {
+        split.control_z = true;
+        break;
+      }
+      split.fault = MalformedTubeFile{
+          {line, 1}, "the end of the file", std::string(bytes.substr(start, kFoundKept)), true};
+      return split;
+    }
     std::size_t end = bytes.find_first_of("\r\n", start);
     std::string_view text = bytes.substr(start, end == std::string_view::npos ? end : end - start);
     FilePlace at{line, field_at(line, text, text.size())};
-    if (end == std::string_view::npos) refuse_described(at, "CR LF", "the end of the file");
-    if (bytes[end] == '\n') refuse_described(at, "CR LF", "LF alone");
-    if (end + 1 == bytes.size()) refuse_described(at, "CR LF", "CR alone at the end of the file");
-    if (bytes[end + 1] != '\n') refuse_described(at, "CR LF", "CR alone");
-    lines.push_back(text);
+    const char* fault = end == std::string_view::npos ? "the end of the file"
+                        : bytes[end] == '\n'          ? "LF alone"
+                        : end + 1 == bytes.size()     ? "CR alone at the end of the file"
+                        : bytes[end + 1] != '\n'      ? "CR alone"
+                                                      : nullptr;
+    if (fault != nullptr) {
+      split.fault = described(at, "CR LF", fault);
+      return split;
+    }
+    split.lines.push_back(text);
     start = end + 2;
   }
-  if (lines.size() < kTubeFileLines) {
-    int line = static_cast<int>(lines.size()) + 1;
-    refuse_described({line, 1}, first_expected(line), "the end of the file");
+  if (split.lines.size() < kTubeFileLines) {
+    int line = static_cast<int>(split.lines.size()) + 1;
+    split.fault = described({line, 1}, first_expected(line), "the end of the file");
   }
-  return lines;
+  return split;
 }
 
 bool is_blank(char c) {
@@ -235,23 +262,32 @@ struct Reader {
 }  // namespace
 
 TubeFileReading read_tube_file(std::string_view bytes) {
-  std::vector<std::string_view> lines = split_lines(bytes);
+  SplitLines split = split_lines(bytes);
   Reader r;
   TubeFile& t = r.reading.tube;
   float* firsts[] = {&t.plate_voltage_low, &t.plate_voltage_high, &t.amplification_factor,
                      &t.cathode_grid_capacitance, &t.plate_grid_capacitance};
-  // Line n of the file, 1-based.
-  auto line = [&lines](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
+  // Line n of the file, 1-based; where the lines end early, their fault.
+  auto line = [&split](int n) {
+    if (static_cast<std::size_t>(n) > split.lines.size()) throw *split.fault;
+    return split.lines[static_cast<std::size_t>(n - 1)];
+  };
   for (int i = 0; i < 5; ++i) *firsts[i] = r.single_line(line(i + 1), i + 1);
   for (int i = 0; i < kSegments; ++i)
     r.segment_line(line(kFirstSegmentLine + i), kFirstSegmentLine + i, t.segments[i]);
   float* limits[] = {&t.max_plate_dissipation, &t.max_grid_dissipation, &t.max_plate_voltage};
   for (int i = 0; i < 3; ++i) *limits[i] = r.single_line(line(13 + i), 13 + i);
-  t.tube_name = r.text_line(lines[15], 16);
-  t.cooling = r.text_line(lines[16], 17);
-  t.closing_text = r.text_line(lines[17], 18);
+  t.tube_name = r.text_line(line(16), 16);
+  t.cooling = r.text_line(line(17), 17);
+  t.closing_text = r.text_line(line(18), 18);
   if (!t.closing_text.empty())
     r.reading.warnings.push_back({{18, 1}, "the program writes an empty text on this line"});
+  if (split.fault) throw *split.fault;  // a line after the last
+  if (split.control_z)
+    r.reading.warnings.push_back(
+        {{kTubeFileLines + 1, 1},
+         "a Ctrl-Z (1A hex) after the last line, as DOS tools leave: whether the companion "
+         "program accepts it is not known"});
   return std::move(r.reading);
 }
 

@@ -45,9 +45,18 @@ struct FilePlace {
   int field;
 };
 
+// What a warning about a curve point is about, for placing its mark.
+enum class PointValue { none, plate_current, grid_voltage, grid_current };
+
+// Warnings named by a point say "point N" instead of the place.
+constexpr int kEveryPoint = kPoints + 1;  // "points 1-8": a whole line of values
+
 struct FileWarning {
-  FilePlace place;
+  FilePlace place;   // where the value is, or comes from, in the file
   std::string text;  // ASCII only: tube texts are never quoted in it
+  int point = 0;     // 1-8, kEveryPoint, or 0: named by its place
+  PointValue value = PointValue::none;
+  int plate = -1;  // 0: at the low plate voltage, 1: at the high, -1: either
 };
 
 // Thrown by read_tube_file: "line N, field M: expected ..., found ...".

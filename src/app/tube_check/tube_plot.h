@@ -11,7 +11,14 @@
 
 namespace kestrin {
 
-// A whole SVG document in UTF-8. `warnings` in file order.
+struct PlottedTube {
+  TubeFile tube;
+  std::vector<FileWarning> warnings;  // as --check lists them
+  std::string name;                   // the file's name as shown, for two tubes
+};
+
+// A whole SVG document in UTF-8: one tube, or two on the same axes.
+std::string tube_plot_svg(const std::vector<PlottedTube>& tubes);
 std::string tube_plot_svg(const TubeFile& tube, const std::vector<FileWarning>& warnings);
 
 // Text for SVG character data and attribute values: a code page 437 text as

@@ -5,11 +5,19 @@
 #include <vector>
 
 #include "app/tube_check/tube_checks.h"
+#include "app/tube_check/tube_points.h"
 #include "console/numbers/number_text.h"
 #include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {
+
+// A value of the table, or the sum of two (the high plate voltage's slope
+// and value at 0 A): at the table's four decimals, rounded to nearest, so
+// that no double-precision noise shows.
+std::string table_text(double value) {
+  return value_text(rounded_to(value, 4));
+}
 
 std::string single_text(float value) {
   return std::string(
@@ -96,8 +104,8 @@ std::string tube_summary(const TubeFile& t) {
     const TubeFileSegment& s = t.segments[i];
     table.rows.push_back({std::to_string(i + 1), single_text(s.plate_current_start),
                           single_text(s.plate_current_end), value_text(s.row.slope_low),
-                          value_text(s.row.intercept_low), value_text(slope_high(s)),
-                          value_text(intercept_high(s)), value_text(s.row.adjusted_low),
+                          value_text(s.row.intercept_low), table_text(slope_high(s)),
+                          table_text(intercept_high(s)), value_text(s.row.adjusted_low),
                           value_text(s.row.adjusted_low_delta), value_text(s.row.adjusted_high),
                           value_text(s.row.adjusted_high_delta)});
   }
@@ -105,6 +113,26 @@ std::string tube_summary(const TubeFile& t) {
   out +=
       "  Ib plate current; Eg grid voltage, slope in V/A and value at 0 A in V; Ig adjusted\n"
       "  grid current (Ig - Eg * Ib / Eb) at the segment start and its change to the end\n";
+
+  // The points as typed, taken back out of the segments; the warnings name them.
+  TubePoints p = points_of(t);
+  Table points;
+  points.spans = {{"", 1}, {"Ib (A)", 1}, {"Eg (V)", 2}, {"Ig (A)", 2}};
+  points.rows.push_back({"point", "", low, high, low, high});
+  for (int j = 0; j < kPoints; ++j) {
+    std::vector<std::string> row = {std::to_string(j + 1),
+                                    single_text(static_cast<float>(p.plate_current[j]))};
+    for (int c = 0; c < 2; ++c)
+      row.push_back(value_text(typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j))));
+    for (int c = 0; c < 2; ++c)
+      row.push_back(value_text(typed_value(p.grid_current[c][j], grid_current_slack(j) + 1e-7)));
+    points.rows.push_back(row);
+  }
+  out += '\n';
+  out += points.render("  ");
+  out +=
+      "  the eight points as the segments give them back (segment n runs from point n to\n"
+      "  point n + 1), with the fewest decimals the table's rounding allows\n";
   return out;
 }
 

@@ -12,6 +12,11 @@ ToolFile read_tool_file(const std::string& path, std::size_t limit) {
   return {file.read, file.over_limit, std::move(file.bytes), std::move(file.reason)};
 }
 
+ToolFile read_tool_input(std::size_t limit) {
+  platform::WholeFile file = platform::read_whole_standard_input(limit);
+  return {file.read, file.over_limit, std::move(file.bytes), std::move(file.reason)};
+}
+
 std::string replace_tool_file(const std::string& path, std::string_view bytes) {
   return platform::replace_file(path, bytes);
 }

@@ -22,6 +22,8 @@ struct ToolFile {
 // Reads the file `path` names on the command line, keeping at most `limit`
 // bytes; `reason` says why it could not be read.
 ToolFile read_tool_file(const std::string& path, std::size_t limit);
+// The same for standard input ("-" on the command line).
+ToolFile read_tool_input(std::size_t limit);
 
 // Puts `bytes` in the place of the file `path` names, never leaving a half
 // written file under its name: "" or the system's reason.

@@ -23,19 +23,16 @@ std::string reason_of(int error) {
 
 }  // namespace
 
-WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+namespace {
+
+// Reads an open descriptor to its end, keeping at most `limit` bytes.
+WholeFile read_to_end(int handle, std::size_t limit) {
   WholeFile file{false, false, {}, {}};
-  int handle = retry_open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) {
-    file.reason = reason_of(errno);
-    return file;
-  }
   char block[65536];
   for (;;) {
     ssize_t got = retry_read(handle, block, sizeof block);
     if (got < 0) {
       file.reason = reason_of(errno);
-      close(handle);
       file.bytes.clear();
       return file;
     }
@@ -48,9 +45,22 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit) {
     }
     file.bytes.append(block, static_cast<std::size_t>(got));
   }
-  close(handle);
   file.read = true;
   return file;
+}
+
+}  // namespace
+
+WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+  int handle = retry_open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return {false, false, {}, reason_of(errno)};
+  WholeFile file = read_to_end(handle, limit);
+  close(handle);
+  return file;
+}
+
+WholeFile read_whole_standard_input(std::size_t limit) {
+  return read_to_end(STDIN_FILENO, limit);
 }
 
 std::string replace_file(const std::string& path, std::string_view bytes) {

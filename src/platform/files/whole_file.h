@@ -19,6 +19,8 @@ struct WholeFile {
 
 // Reads `path` to its end, keeping at most `limit` bytes.
 WholeFile read_whole_file(const std::string& path, std::size_t limit);
+// The same for standard input, read from where it stands.
+WholeFile read_whole_standard_input(std::size_t limit);
 
 // Writes `bytes` in the place of `path` as the data entry's own file is
 // written (output_file.h: a device as it is, a link followed, owner and

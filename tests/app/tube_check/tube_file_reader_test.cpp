@@ -83,6 +83,15 @@ TEST(TubeFileReader, MalformedFilesNameTheirLineAndField) {
        "within the single-precision range", "7777777"},
       {"a megabyte of letters", with_line(10, std::string(1 << 20, 'x')), 10, 1, "a number",
        "xxxxxxx"},
+      // A short file is named at its first bad line, not at its end.
+      {"short file with a bad first line", "abc\r\n3000\r\n", 1, 1, "a number", "abc"},
+      {"short file, bad line before the missing line end", "2000\r\n3x\r\n160", 2, 1, "a number",
+       "3x"},
+      {"short file of good lines", "2000\r\n3000\r\n", 3, 1, "a number", "the end of the file"},
+      {"two Ctrl-Z", example_file() + "\x1a\x1a", 19, 1, "the end of the file", "\x1a\x1a"},
+      {"Ctrl-Z before the last line end",
+       example_file().substr(0, example_file().size() - 2) + "\x1a\r\n", 18, 1,
+       "the end of the line after the closing double quote", "\x1a"},
   };
   for (const Malformed& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,10 +134,13 @@ TEST(TubeFileReader, WellFormedButNotAsWrittenIsAcceptedWithAWarning) {
       {"more digits than a single holds", 5, "6.50000001", 1, "edited by hand"},
       {"quote inside a text", 17, "\"AIR\"COOLED\"", 1, "will not read it as one item"},
       {"text on the last line", 18, "\"X\"", 1, "empty text"},
+      // As DOS tools leave a file: one Ctrl-Z after the last CR LF.
+      {"Ctrl-Z at the end", 19, "", 1, "not known"},
   };
   for (const Warned& c : cases) {
     SCOPED_TRACE(c.name);
-    TubeFileReading r = read_tube_file(with_line(c.line, c.text));
+    TubeFileReading r =
+        read_tube_file(c.line > 18 ? example_file() + "\x1a" : with_line(c.line, c.text));
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_EQ(r.warnings[0].place.line, c.line);
     EXPECT_EQ(r.warnings[0].place.field, c.field);

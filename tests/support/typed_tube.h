@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// A tube as a person types it on the screens, every value as its text, and
+// what --check warns about in the file the program writes for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/tube/curve.h"
+#include "app/tube_check/physics_checks.h"
+#include "app/tube_check/tube_checks.h"
+#include "app/tube_check/tube_file_reader.h"
+#include "console/errors/run_error.h"
+#include "console/numbers/number_input.h"
+#include "support/canonical_tube_file.h"
+
+namespace kestrin::testing {
+
+// A tube as typed: every value as its text.
+struct Typed {
+  std::string low, high, most, mu;
+  std::string plate_current[kPoints];
+  std::string grid_voltage[2][kPoints];
+  std::string grid_current[2][kPoints];
+};
+
+inline float typed_value(const std::string& text) {
+  return take_number_item(text, 0, FieldType::single).value;
+}
+
+// What --check warns about in the file the program writes for the tube;
+// empty `stopped` unless the program's computation stops on it.
+inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* stopped = nullptr) {
+  TubeRecord r{};
+  r.tube_name = "T";
+  r.cooling = "AIR";
+  r.plate_voltage_low = typed_value(typed.low);
+  r.plate_voltage_high = typed_value(typed.high);
+  r.max_plate_voltage = typed_value(typed.most);
+  r.amplification_factor = typed_value(typed.mu);
+  r.cathode_grid_capacitance = 7.5f;
+  r.plate_grid_capacitance = 6.5f;
+  r.max_plate_dissipation = 500;
+  r.max_grid_dissipation = 20;
+  for (int j = 0; j < kPoints; ++j) {
+    r.plate_current[j] = typed_value(typed.plate_current[j]);
+    r.grid_voltage_low[j] = typed_value(typed.grid_voltage[0][j]);
+    r.grid_voltage_high[j] = typed_value(typed.grid_voltage[1][j]);
+    r.grid_current_low[j] = typed_value(typed.grid_current[0][j]);
+    r.grid_current_high[j] = typed_value(typed.grid_current[1][j]);
+  }
+  try {
+    compute_curve(r);
+  } catch (const RunError&) {
+    if (stopped != nullptr) *stopped = "stopped";
+    return {};
+  }
+  TubeFile file{};
+  file.plate_voltage_low = r.plate_voltage_low;
+  file.plate_voltage_high = r.plate_voltage_high;
+  file.amplification_factor = r.amplification_factor;
+  file.cathode_grid_capacitance = r.cathode_grid_capacitance;
+  file.plate_grid_capacitance = r.plate_grid_capacitance;
+  for (int i = 0; i < kSegments; ++i)
+    file.segments[i] = {r.plate_current[i], r.plate_current[i + 1], r.curve_table[i]};
+  file.max_plate_dissipation = r.max_plate_dissipation;
+  file.max_grid_dissipation = r.max_grid_dissipation;
+  file.max_plate_voltage = r.max_plate_voltage;
+  file.tube_name = r.tube_name;
+  file.cooling = r.cooling;
+  TubeFileReading reading = read_tube_file(canonical_tube_file(file));
+  std::vector<FileWarning> warnings = reading.warnings;
+  for (auto* more : {&check_tube, &check_physics})
+    for (FileWarning& w : more(reading.tube)) warnings.push_back(std::move(w));
+  return warnings;
+}
+
+}  // namespace kestrin::testing
