@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answers/answers_commands.h"
 #include "app/tube_check/check_commands.h"
 #include "app/tube_record.h"
 #include "console/error_stop.h"
@@ -16,7 +17,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrin [--help | --version]\n"
     "       kestrin --check FILE...\n"
-    "       kestrin --plot FILE [-o OUT.svg]\n";
+    "       kestrin --plot FILE [-o OUT.svg]\n"
+    "       kestrin --answers FILE.TUB\n"
+    "       kestrin --edit FILE\n";
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -35,11 +38,18 @@ int handle_arguments(int argc, char** argv) {
         "  --plot FILE [-o OUT]    draw the file's transfer characteristic as SVG\n"
         "                          on standard output, or into the file OUT,\n"
         "                          its name used as given\n"
+        "  --answers FILE.TUB      print answers that give FILE.TUB back byte for\n"
+        "                          byte when typed, one line per question, then\n"
+        "                          S and E; exit status 1 when none do\n"
+        "  --edit FILE             the four screens with each line holding its\n"
+        "                          answer from FILE (a NAME.TUB or an answers\n"
+        "                          file): Enter keeps it, S in the menu saves\n"
         "\n"
         "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--answers") == 0) return kestrin::run_answers(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "--check") == 0)
     return kestrin::run_check(std::vector<std::string>(argv + 2, argv + argc));
   if (std::strcmp(argv[1], "--plot") == 0) {
@@ -68,7 +78,12 @@ int handle_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kestrin::claim_standard_streams();
-  if (argc > 1) return handle_arguments(argc, argv);
+  // --edit runs the screens as always, each line starting with its answer.
+  if (argc == 3 && std::strcmp(argv[1], "--edit") == 0) {
+    if (!kestrin::prepare_edit(argv[2])) return 1;
+  } else if (argc > 1) {
+    return handle_arguments(argc, argv);
+  }
   kestrin::init_console();
   try {
     kestrin::run_tube_entry();

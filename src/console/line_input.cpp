@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <optional>
 #include <vector>
@@ -330,14 +331,22 @@ bool is_blank(char c) {
 
 using PendingValue = std::variant<std::string, float>;
 
+// The initial texts of the calls to come (--edit); empty in a plain run.
+std::deque<std::string> preset_texts;
+
 }  // namespace
 
-std::string edit_line(CallSite site) {
+void preset_lines(std::vector<std::string> texts) {
+  preset_texts.assign(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+}
+
+std::string edit_line(CallSite site, std::string_view initial) {
   EditLine e;
   if (echo_on() && text_screen.cursor_column > kScreenColumns) {
     echo_glyph(' ');
     step_back(1);
   }
+  put_in(e, reinterpret_cast<const std::uint8_t*>(initial.data()), initial.size());
   while (!e.finished) {
     if (e.typeahead_length > 0 && !more_keys_waiting()) put_batch(e);
     if (echo_on()) show_cursor(e.insert_mode ? CursorShape::insert : CursorShape::normal);
@@ -390,10 +399,16 @@ TextItem take_text_item(std::string_view line, std::size_t position) {
 }
 
 void read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
+  std::string initial;
+  if (!preset_texts.empty()) {
+    initial = std::move(preset_texts.front());
+    preset_texts.pop_front();
+  }
   for (;;) {
     write_text(prompt);
     write_text("? ");
-    std::string line = edit_line(site);
+    std::string line = edit_line(site, initial);
+    initial.clear();
     if (text_screen.line_mode) {
       // The terminal has echoed the line and its end.
       text_screen.stream_column = 1;

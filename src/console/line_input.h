@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "console/error_stop.h"
 #include "console/number_input.h"
@@ -24,8 +25,14 @@ using Field = std::variant<std::string*, float*>;
 void read_fields(std::string_view prompt, std::span<const Field> fields,
                  CallSite site = CallSite::current());
 
-// The line editor alone; the accepted line.
-std::string edit_line(CallSite site = CallSite::current());
+// The line editor alone; the accepted line. It starts holding `initial` as
+// if just typed (cursor at its end, overwrite mode); empty as always without.
+std::string edit_line(CallSite site = CallSite::current(), std::string_view initial = {});
+
+// Texts that the lines of the next calls of read_fields start with, one a
+// call (its first prompt; a prompt after "Redo from start" starts empty).
+// Calls after the last text start empty as always.
+void preset_lines(std::vector<std::string> texts);
 
 struct TextItem {
   std::string text;
