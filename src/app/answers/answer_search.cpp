@@ -32,7 +32,9 @@ namespace {
 
 constexpr long double kFloorStep = 1e-4L;
 constexpr long double kUnbounded = std::numeric_limits<long double>::infinity();
-constexpr int kNodeBudget = 400;
+constexpr int kNodeBudget = 3000;
+constexpr int kFirstBudget = 1000;
+constexpr std::uint64_t kLookAhead = 4;
 constexpr std::size_t kShortCandidates = 3;
 constexpr int kMostNeighbours = 4096;
 
@@ -181,54 +183,158 @@ enum Field {
   kAdjHighDelta
 };
 
+// The singles of a run to try, in order: the shortest texts first, then the
+// rest nearest the middle of the guide first: all of a short run, of a long
+// one a few spread over it.
+constexpr std::uint32_t kShortRun = 16;
+constexpr int kSpread = 8;
+
+template <class E>
+std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
+  if (range.whole()) return {{"0", 0.0f}};
+  const long double lo = ld(key_float(range.lo)), hi = ld(key_float(range.hi));
+  long double centre = (lo + hi) / 2;
+  if (guide.bounded()) centre = std::clamp((guide.lo + guide.hi) / 2, lo, hi);
+  const float mid = static_cast<float>(centre);
+  const auto nearer = [&](float a, float b) {
+    return std::fabs(ld(a) - centre) < std::fabs(ld(b) - centre);
+  };
+  if (range.hi - range.lo < kShortRun) {
+    std::vector<TypedNumber> all;
+    for (std::uint32_t key = range.lo;; ++key) {
+      all.push_back({shortest_text<E>(key_float(key)), key_float(key)});
+      if (key == range.hi) break;
+    }
+    std::stable_sort(all.begin(), all.end(), [&](const TypedNumber& a, const TypedNumber& b) {
+      return nearer(a.value, b.value);
+    });
+    std::stable_sort(all.begin(), all.end(), [](const TypedNumber& a, const TypedNumber& b) {
+      return a.text.size() < b.text.size();
+    });
+    // The shortest few, then the rest from the middle out.
+    const std::size_t head = std::min(all.size(), kShortCandidates);
+    std::stable_sort(
+        all.begin() + static_cast<std::ptrdiff_t>(head), all.end(),
+        [&](const TypedNumber& a, const TypedNumber& b) { return nearer(a.value, b.value); });
+    return all;
+  }
+  std::vector<TypedNumber> found = shortest_texts<E>(range, mid, kShortCandidates);
+  std::vector<std::uint32_t> rest;
+  {
+    rest.push_back(std::clamp(float_key(mid), range.lo, range.hi));
+    const std::uint64_t width = range.hi - range.lo;
+    for (int n = 0; n <= kSpread; ++n)
+      rest.push_back(range.lo +
+                     static_cast<std::uint32_t>(width * static_cast<std::uint64_t>(n) / kSpread));
+  }
+  std::stable_sort(rest.begin(), rest.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::fabs(ld(key_float(a)) - centre) < std::fabs(ld(key_float(b)) - centre);
+  });
+  for (std::uint32_t key : rest) {
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const TypedNumber& t) { return float_key(t.value) == key; }))
+      found.push_back({shortest_text<E>(key_float(key)), key_float(key)});
+  }
+  return found;
+}
+
 // ---- The grid voltages --------------------------------------------------------
+
+// What one plate voltage's chain asks of segment k: the slope in `slope` and
+// E - b * slope in `intercept` (both over the reals: a floored field's bin),
+// with the sizes of the singles whose rounding widens them.
+struct ChainBins {
+  Interval slope[kSegments], intercept[kSegments];
+  long double slope_size[kSegments], intercept_size[kSegments];
+};
 
 template <class E>
 struct GridVoltageSearch {
   using A = Arithmetic<E>;
+  enum Side { low, high };
   const Table& table;
   bool dropped[kSegments];
-  Interval guide_low[kPoints], guide_delta[kPoints];
-  float ib[kPoints], eg_lo[kPoints], eg_hi[kPoints];
-  float s_lo[kSegments], i_lo[kSegments], s_hi[kSegments], i_hi[kSegments];
-  std::string eg_lo_text[kPoints], eg_hi_text[kPoints];
-  int budget = kNodeBudget;
+  Interval guide[2][kPoints];
+  float ib[kPoints], eg[2][kPoints];
+  float slope[2][kSegments], intercept[2][kSegments];
+  std::string eg_text[2][kPoints];
+  int budget;
+  struct SlopeBin {
+    bool found = false;
+    float low_slope = 0;
+    KeyRange keys = kNoKey;
+  };
+  mutable SlopeBin slope_bins[2][kSegments];
 
-  explicit GridVoltageSearch(const Table& t, const bool (&drop)[kSegments]) : table(t) {
+  GridVoltageSearch(const Table& t, const bool (&drop)[kSegments], int nodes)
+      : table(t), budget(nodes) {
     std::copy(std::begin(drop), std::end(drop), dropped);
-    build_guide(guide_low, kSlopeLow, kInterceptLow);
-    build_guide(guide_delta, kSlopeDelta, kInterceptDelta);
+    ChainBins bins{};
+    for (int k = 0; k < kSegments; ++k) {
+      bins.slope[k] = bin_of(target(k, kSlopeLow));
+      bins.intercept[k] = bin_of(target(k, kInterceptLow));
+      bins.slope_size[k] = std::fabs(bins.slope[k].hi) + std::fabs(bins.slope[k].lo);
+      bins.intercept_size[k] = std::fabs(bins.intercept[k].hi) + std::fabs(bins.intercept[k].lo);
+    }
+    float currents[kPoints];
+    long double spreads[kPoints];
+    for (int j = 0; j < kPoints; ++j) {
+      currents[j] = table.plate_current[j].front();
+      spreads[j] = spread(table.plate_current[j]);
+    }
+    build_guide(guide[low], bins, currents, spreads);
+    // The differences Eg_hi - Eg_lo: the changes' bins, the errors of both sides.
+    ChainBins changes{};
+    for (int k = 0; k < kSegments; ++k) {
+      changes.slope[k] = bin_of(target(k, kSlopeDelta));
+      changes.intercept[k] = bin_of(target(k, kInterceptDelta));
+      changes.slope_size[k] =
+          bins.slope_size[k] + std::fabs(bins.slope[k].lo + changes.slope[k].lo) * 2 + kFloorStep;
+      changes.intercept_size[k] = bins.intercept_size[k] +
+                                  std::fabs(bins.intercept[k].lo + changes.intercept[k].lo) * 2 +
+                                  kFloorStep;
+    }
+    build_guide(guide[high], changes, currents, spreads);
   }
 
   const DoubleTarget& target(int k, Field f) const { return table.field[k][f]; }
 
-  // The Eg[k] (or, for the differences, Eg_hi[k] - Eg_lo[k]) from which the
-  // segments k..6 can all be met over the reals, a little widened.
-  void build_guide(Interval (&guide)[kPoints], Field slope_field, Field intercept_field) {
-    guide[kSegments] = kEverything;
+  static long double spread(const std::vector<float>& values) {
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    return ld(*hi) - ld(*lo);
+  }
+
+  // The Eg[k] from which the segments k..6 can all be met over the reals. A
+  // stored single is within half a unit in its last place, at most 2^-24 of
+  // its size, of the real value it stands for: the intercept of E - b s, the
+  // slope of (Eg[k+1] - E) / d; the plate currents may be any of the singles
+  // their text allows.
+  void build_guide(Interval (&g)[kPoints], const ChainBins& bins, const float (&currents)[kPoints],
+                   const long double (&spreads)[kPoints]) const {
+    constexpr long double kHalfUnit = 0x1p-24L;
+    g[kSegments] = kEverything;
     for (int k = kSegments - 1; k >= 0; --k) {
       if (dropped[k]) {
-        guide[k] = kEverything;
+        g[k] = kEverything;
         continue;
       }
-      const long double b = ld(table.plate_current[k].front());
-      const long double d = ld(table.plate_current[k + 1].front()) - b;
-      const Interval s = bin_of(target(k, slope_field));
-      const Interval c = bin_of(target(k, intercept_field));
-      const Interval& next = guide[k + 1];
-      const long double size =
-          std::fabs(ld(static_cast<float>(target(k, kSlopeLow).lo))) + std::fabs(s.hi) + 1;
-      const long double margin =
-          2e-6L * (size * (std::fabs(b) + std::fabs(d)) + std::fabs(c.hi) +
-                   std::fabs(static_cast<long double>(target(k, kInterceptLow).lo))) +
-          1e-9L;
-      Interval g;
+      const long double b = ld(currents[k]);
+      const long double d = ld(currents[k + 1]) - b;
+      const Interval& s = bins.slope[k];
+      const long double slopes = std::max(std::fabs(s.lo), std::fabs(s.hi));
+      const Interval c =
+          widened(bins.intercept[k], kHalfUnit * bins.intercept_size[k] + spreads[k] * slopes);
+      const Interval& next = g[k + 1];
+      Interval out;
       if (!next.bounded()) {
-        g = {c.lo + std::min(b * s.lo, b * s.hi), c.hi + std::max(b * s.lo, b * s.hi)};
+        out = {c.lo + std::min(b * s.lo, b * s.hi), c.hi + std::max(b * s.lo, b * s.hi)};
       } else {
-        g = project(s, c, next, b, d);
+        const long double slack =
+            std::fabs(d) * kHalfUnit * bins.slope_size[k] + (spreads[k] + spreads[k + 1]) * slopes;
+        out = project(s, c, widened(next, slack), b, d);
       }
-      guide[k] = g.empty() ? kEverything : widened(g, margin);
+      const long double margin = 1e-12L * (1 + std::fabs(c.lo) + std::fabs(b * s.lo));
+      g[k] = out.empty() ? kEverything : widened(out, margin);
     }
   }
 
@@ -256,22 +362,34 @@ struct GridVoltageSearch {
     return out;
   }
 
-  // The slopes of segment k that meet its floored slope and intercept fields.
-  KeyRange slope_range(int k, float eg_k, float s_low, float c_low, bool high) const {
-    const DoubleTarget slope_target = target(k, high ? kSlopeDelta : kSlopeLow);
-    const DoubleTarget intercept_target = target(k, high ? kInterceptDelta : kInterceptLow);
+  // The slopes of segment k that meet its floored slope and intercept fields
+  // from Eg[k] (the high side's fields are changes from the low side's).
+  KeyRange slope_range(int k, Side side) const {
+    const bool up = side == high;
+    const float eg_k = eg[side][k];
+    const DoubleTarget slope_target = target(k, up ? kSlopeDelta : kSlopeLow);
+    const DoubleTarget intercept_target = target(k, up ? kInterceptDelta : kInterceptLow);
+    const float s_low = up ? slope[low][k] : 0.0f, c_low = up ? intercept[low][k] : 0.0f;
     const auto slope_class = [&](std::uint32_t key) {
       const E s = A::x(key_float(key));
-      return compare(A::floor4(high ? s - A::x(s_low) : s), slope_target);
+      return compare(A::floor4(up ? s - A::x(s_low) : s), slope_target);
     };
-    const long double base = high ? ld(s_low) : 0;
-    KeyRange slopes = find_keys(slope_class, float_key(to_float_below(base + slope_target.lo)),
-                                float_key(to_float_above(base + slope_target.hi + kFloorStep)));
+    // The bin depends on the segment alone at the low side, and on the low
+    // slope at the high side: each is found once.
+    SlopeBin& known = slope_bins[side][k];
+    if (!known.found || (up && float_key(known.low_slope) != float_key(s_low))) {
+      const long double base = ld(s_low);
+      known.keys = find_keys(slope_class, float_key(to_float_below(base + slope_target.lo)),
+                             float_key(to_float_above(base + slope_target.hi + kFloorStep)));
+      known.found = true;
+      known.low_slope = s_low;
+    }
+    const KeyRange slopes = known.keys;
     if (slopes.empty()) return slopes;
     const float b = ib[k];
     const auto intercept_class = [&](std::uint32_t key) {
       const float c = A::intercept(eg_k, b, key_float(key));
-      const int sign = compare(A::floor4(high ? A::x(c) - A::x(c_low) : A::x(c)), intercept_target);
+      const int sign = compare(A::floor4(up ? A::x(c) - A::x(c_low) : A::x(c)), intercept_target);
       return b > 0 ? -sign : sign;
     };
     if (b == 0.0f) return intercept_class(slopes.lo) == 0 ? slopes : kNoKey;
@@ -279,7 +397,8 @@ struct GridVoltageSearch {
   }
 
   // The Eg[k+1] whose slope over segment k lies in `slopes`.
-  KeyRange voltage_range(int k, float eg_k, KeyRange slopes) const {
+  KeyRange voltage_range(int k, Side side, KeyRange slopes) const {
+    const float eg_k = eg[side][k];
     const float b0 = ib[k], b1 = ib[k + 1];
     const bool rising = b1 > b0;
     const auto voltage_class = [&](std::uint32_t key) {
@@ -294,64 +413,114 @@ struct GridVoltageSearch {
                      float_key(to_float_above(std::max(from, to))));
   }
 
-  std::vector<TypedNumber> choices(KeyRange exact, Interval guide) const {
-    KeyRange range = exact;
-    long double centre = 0;
-    bool guided = false;
-    if (guide.bounded()) {
-      KeyRange inside = intersect(exact, keys_of(guide));
-      if (!inside.empty()) {
-        range = inside;
-        centre = (guide.lo + guide.hi) / 2;
-        guided = true;
-      }
-    }
-    if (range.whole()) return {{"0", 0.0f}};
-    if (!guided) centre = (ld(key_float(range.lo)) + ld(key_float(range.hi))) / 2;
-    const float mid =
-        std::clamp(static_cast<float>(centre), key_float(range.lo), key_float(range.hi));
-    std::vector<TypedNumber> found = shortest_texts<E>(range, mid, kShortCandidates);
-    const bool has_mid = std::any_of(found.begin(), found.end(), [&](const TypedNumber& t) {
-      return float_key(t.value) == float_key(mid);
-    });
-    if (!has_mid) found.push_back({shortest_text<E>(mid), mid});
-    return found;
+  // The Eg[k+1] that meet segment k from Eg[k], inside the guide.
+  KeyRange next_range(int k, Side side) const {
+    KeyRange slopes = slope_range(k, side);
+    if (slopes.empty()) return kNoKey;
+    KeyRange next = voltage_range(k, side, slopes);
+    const Interval g = guide_at(k + 1, side);
+    if (g.bounded()) next = intersect(next, keys_of(g));
+    return next;
   }
 
+  // The high side's guide is one of differences from the low side.
+  Interval guide_at(int i, Side side) const {
+    Interval g = guide[side][i];
+    if (side == high && g.bounded()) g = {g.lo + ld(eg[low][i]), g.hi + ld(eg[low][i])};
+    return g;
+  }
+
+  // Whether segment i can still be met from Eg[i] as chosen, for some plate
+  // current of point i + 1 (the low side chooses them; the high side takes
+  // the low side's).
+  bool still_open(int i, Side side, int depth = 1) {
+    if (i >= kSegments || dropped[i]) return true;
+    if (side == high) return !next_range(i, high).empty();
+    const float kept = ib[i + 1], kept_eg = eg[low][i + 1];
+    bool open = false;
+    for (float b : table.plate_current[i + 1]) {
+      if (is_zero(A::x(b) - A::x(ib[i]))) continue;
+      ib[i + 1] = b;
+      const KeyRange next = next_range(i, low);
+      if (next.empty()) continue;
+      if (depth <= 1) {
+        open = true;
+        break;
+      }
+      // And the segment after it, from a few of the singles it leads to.
+      const std::uint64_t width = next.hi - next.lo;
+      for (std::uint64_t n = 0; n <= kLookAhead && !open; ++n) {
+        eg[low][i + 1] = key_float(next.lo + static_cast<std::uint32_t>(width * n / kLookAhead));
+        open = still_open(i + 1, low, depth - 1);
+        if (width == 0) break;
+      }
+      if (open) break;
+    }
+    ib[i + 1] = kept;
+    eg[low][i + 1] = kept_eg;
+    return open;
+  }
+
+  // The guide is a necessary condition: outside it the later segments
+  // cannot be met.
+  std::vector<TypedNumber> choices(KeyRange exact, Interval g) const {
+    KeyRange range = exact;
+    if (g.bounded()) {
+      range = intersect(exact, keys_of(g));
+      if (range.empty()) return {};
+    }
+    return spread_choices<E>(range, g);
+  }
+
+  // The Eg[i] that meet segment i - 1 from Eg[i - 1], or every single.
+  KeyRange reach(int i, Side side) const {
+    if (i == 0 || dropped[i - 1]) return kEveryKey;
+    KeyRange slopes = slope_range(i - 1, side);
+    return slopes.empty() ? kNoKey : voltage_range(i - 1, side, slopes);
+  }
+
+  void settle(int k, Side side) {
+    if (k < 0 || k >= kSegments || dropped[k]) return;
+    slope[side][k] = A::slope(eg[side][k], eg[side][k + 1], ib[k], ib[k + 1]);
+    intercept[side][k] = A::intercept(eg[side][k], ib[k], slope[side][k]);
+  }
+
+  // Step i takes Ib[i] and Eg_lo[i], then Eg_hi[i - 1]: the low side runs one
+  // point ahead, so that each Eg_hi is chosen knowing the low slope and
+  // intercept of the segment it starts, whose high fields are changes from
+  // them. Each choice must leave its next segment open.
   bool step(int i) {
-    if (i == kPoints) return true;
     if (--budget < 0) return false;
+    if (i == kPoints) return high_step(i);
     for (float b : table.plate_current[i]) {
       if (i > 0 && is_zero(A::x(b) - A::x(ib[i - 1]))) continue;
       ib[i] = b;
-      const int k = i - 1;
-      const bool linked = i > 0 && !dropped[k];
-      KeyRange low = kEveryKey;
-      if (linked) {
-        KeyRange slopes = slope_range(k, eg_lo[k], 0, 0, false);
-        low = slopes.empty() ? kNoKey : voltage_range(k, eg_lo[k], slopes);
+      const KeyRange exact = reach(i, low);
+      if (exact.empty()) continue;
+      for (const TypedNumber& lo : choices(exact, guide[low][i])) {
+        eg[low][i] = lo.value;
+        eg_text[low][i] = lo.text;
+        if (!still_open(i, low)) continue;
+        settle(i - 1, low);
+        if (i == 0 ? step(1) : high_step(i)) return true;
+        if (budget < 0) return false;
       }
-      if (low.empty()) continue;
-      for (const TypedNumber& lo : choices(low, guide_low[i])) {
-        eg_lo[i] = lo.value;
-        eg_lo_text[i] = lo.text;
-        KeyRange high = kEveryKey;
-        if (linked) {
-          s_lo[k] = A::slope(eg_lo[k], eg_lo[i], ib[k], ib[i]);
-          i_lo[k] = A::intercept(eg_lo[k], ib[k], s_lo[k]);
-          KeyRange slopes = slope_range(k, eg_hi[k], s_lo[k], i_lo[k], true);
-          high = slopes.empty() ? kNoKey : voltage_range(k, eg_hi[k], slopes);
-        }
-        if (high.empty()) continue;
-        Interval guide = guide_delta[i];
-        if (guide.bounded()) guide = {guide.lo + ld(eg_lo[i]), guide.hi + ld(eg_lo[i])};
-        for (const TypedNumber& hi : choices(high, guide)) {
-          eg_hi[i] = hi.value;
-          eg_hi_text[i] = hi.text;
-          if (step(i + 1)) return true;
-          if (budget < 0) return false;
-        }
-      }
+    }
+    return false;
+  }
+
+  // Eg_hi[i - 1], then on to step i + 1.
+  bool high_step(int i) {
+    const int j = i - 1;
+    const KeyRange exact = reach(j, high);
+    if (exact.empty()) return false;
+    for (const TypedNumber& hi : choices(exact, guide_at(j, high))) {
+      eg[high][j] = hi.value;
+      eg_text[high][j] = hi.text;
+      if (j < kSegments && !dropped[j] && next_range(j, high).empty()) continue;
+      settle(j - 1, high);
+      if (i == kPoints || step(i + 1)) return true;
+      if (budget < 0) return false;
     }
     return false;
   }
@@ -485,7 +654,12 @@ struct GridCurrentSearch {
 // lets the rest be met, earliest first; else, for the shortest run of
 // segments from the first that cannot be met, its earliest such line.
 template <class Run>
-void name_lost_segments(Run run, bool (&dropped)[kSegments], std::vector<int>& lost) {
+void name_lost_segments(Run run, bool (&dropped)[kSegments], std::vector<int>& lost,
+                        bool name_lines) {
+  if (!name_lines) {
+    if (!run(dropped)) lost.push_back(kFirstSegmentLine);
+    return;
+  }
   while (!run(dropped)) {
     if (std::all_of(std::begin(dropped), std::end(dropped), [](bool d) { return d; })) return;
     int pick = -1;
@@ -547,7 +721,7 @@ std::vector<std::string_view> split_fields(std::string_view line) {
 }  // namespace
 
 template <class E>
-Recovery recover_answers(std::string_view file_bytes) {
+Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   read_tube_file(file_bytes);  // the shape: 18 lines, the right fields in each
   const std::vector<std::string_view> lines = file_lines(file_bytes);
   const auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
@@ -614,12 +788,22 @@ Recovery recover_answers(std::string_view file_bytes) {
 
   // The grid voltages, then the grid currents at each plate voltage.
   std::optional<GridVoltageSearch<E>> voltages;
+  // First with each plate current the single of its shortest text, which is
+  // the one typed whenever 7 digits or fewer were; then with every single
+  // its text allows.
+  Table nearest = table;
+  for (std::vector<float>& c : nearest.plate_current) c.resize(1);
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
-        voltages.emplace(table, drop);
-        return voltages->step(0);
+        voltages.emplace(nearest, drop, kFirstBudget);
+        bool ok = voltages->step(0);
+        if (!ok) {
+          voltages.emplace(table, drop, kNodeBudget);
+          ok = voltages->step(0);
+        }
+        return ok;
       },
-      dropped, lost);
+      dropped, lost, name_lines);
   bool dropped_low[kSegments], dropped_high[kSegments];
   std::copy(std::begin(dropped), std::end(dropped), dropped_low);
   std::copy(std::begin(dropped), std::end(dropped), dropped_high);
@@ -628,15 +812,15 @@ Recovery recover_answers(std::string_view file_bytes) {
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
         low.emplace(table, kAdjLow, kAdjLowDelta, drop);
-        return low->run(voltages->eg_lo, voltages->ib, plate_voltages[0], eb_low);
+        return low->run(voltages->eg[0], voltages->ib, plate_voltages[0], eb_low);
       },
-      dropped_low, lost);
+      dropped_low, lost, name_lines);
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
         high.emplace(table, kAdjHigh, kAdjHighDelta, drop);
-        return high->run(voltages->eg_hi, voltages->ib, plate_voltages[1], eb_high);
+        return high->run(voltages->eg[1], voltages->ib, plate_voltages[1], eb_high);
       },
-      dropped_high, lost);
+      dropped_high, lost, name_lines);
   std::sort(lost.begin(), lost.end());
   lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
   if (!lost.empty()) return out;
@@ -657,8 +841,8 @@ Recovery recover_answers(std::string_view file_bytes) {
   std::string currents[kPoints];
   for (int j = 0; j < kPoints; ++j) currents[j] = shortest_text<E>(voltages->ib[j]);
   a[10] = joined(currents);
-  a[11] = joined(voltages->eg_lo_text);
-  a[12] = joined(voltages->eg_hi_text);
+  a[11] = joined(voltages->eg_text[0]);
+  a[12] = joined(voltages->eg_text[1]);
   a[13] = joined(low->ig_text);
   a[14] = joined(high->ig_text);
 
@@ -684,9 +868,9 @@ Recovery recover_answers(std::string_view file_bytes) {
   return out;
 }
 
-template Recovery recover_answers<SoftExtended>(std::string_view);
+template Recovery recover_answers<SoftExtended>(std::string_view, bool);
 #if KESTRIN_EXTENDED_IS_X87
-template Recovery recover_answers<X87Extended>(std::string_view);
+template Recovery recover_answers<X87Extended>(std::string_view, bool);
 #endif
 
 }  // namespace kestrin

@@ -16,9 +16,11 @@ struct Recovery {
 };
 
 // The answers for the file's bytes, proven by recomputing all 18 lines in
-// backend E; or the lines that cannot be had. Raises MalformedTubeFile (of
-// the tube file reader) for anything but 18 well-formed lines.
+// backend E; or the lines that cannot be had (without `name_lines`, only
+// that the search failed: the first segment line stands for all). Raises
+// MalformedTubeFile (of the tube file reader) for anything but 18
+// well-formed lines.
 template <class E>
-Recovery recover_answers(std::string_view file_bytes);
+Recovery recover_answers(std::string_view file_bytes, bool name_lines = true);
 
 }  // namespace kestrin

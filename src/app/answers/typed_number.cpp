@@ -158,11 +158,30 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
 
 template <class E>
 std::string shortest_text(float value) {
+  if (value == 0.0f) return "0";
+  // The k-digit decimal nearest the value is the only one of k digits that
+  // can give it.
+  const bool negative = value < 0;
+  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const int decade = static_cast<int>(std::floor(std::log10(magnitude)));
+  for (int k = 1; k <= 9; ++k) {
+    for (int d = decade; d <= decade + 1; ++d) {
+      const int q = d - k + 1;
+      const long double n = std::round(magnitude / power_of_ten_ld(q));
+      if (n < 1 || n >= power_of_ten_ld(k)) continue;
+      std::uint64_t digits = static_cast<std::uint64_t>(n);
+      int exponent = q;
+      while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+      }
+      std::string text = decimal_text(negative, digits, exponent);
+      std::optional<float> typed = typed_value<E>(text);
+      if (typed && float_key(*typed) == float_key(value)) return text;
+    }
+  }
   const std::uint32_t key = float_key(value);
-  std::vector<TypedNumber> texts = shortest_texts<E>({key, key}, value, 1, 9);
-  // Nine digits always single out a single; more only if the conversion
-  // ever disagreed.
-  if (texts.empty()) texts = shortest_texts<E>({key, key}, value, 1, 17);
+  std::vector<TypedNumber> texts = shortest_texts<E>({key, key}, value, 1, 17);
   return texts.empty() ? std::string("0") : texts.front().text;
 }
 
