@@ -16,8 +16,8 @@
 #include "../tests/support/tube_example.h"
 #include "app/answers/answer_search.h"
 #include "app/answers/tube_file_text.h"
-#include "app/curve.h"
-#include "console/extended.h"
+#include "app/tube/curve.h"
+#include "console/numbers/extended.h"
 
 namespace {
 

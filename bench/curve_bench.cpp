@@ -6,10 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "app/curve.h"
-#include "console/extended.h"
+#include "app/tube/curve.h"
+#include "console/numbers/extended.h"
+#include "support/tube_example.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace {
@@ -17,23 +18,7 @@ namespace {
 using kestrin::TubeRecord;
 
 TubeRecord worked_example() {
-  TubeRecord r{};
-  r.plate_voltage_low = 2000;
-  r.plate_voltage_high = 3000;
-  const float ib[] = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1};
-  const float eg_low[] = {0, 5, 10.5f, 16, 22, 28.5f, 35, 42};
-  const float eg_high[] = {-4, 0.5f, 5.25f, 10, 15, 20.25f, 25.5f, 31};
-  const float ig_low[] = {0.0625f, 0.09375f, 0.125f, 0.15625f, 0.1875f, 0.25f, 0.3125f, 0.375f};
-  const float ig_high[] = {0.03125f, 0.046875f, 0.0625f, 0.09375f,
-                           0.125f,   0.15625f,  0.1875f, 0.25f};
-  for (int i = 0; i < kestrin::kPoints; ++i) {
-    r.plate_current[i] = ib[i];
-    r.grid_voltage_low[i] = eg_low[i];
-    r.grid_voltage_high[i] = eg_high[i];
-    r.grid_current_low[i] = ig_low[i];
-    r.grid_current_high[i] = ig_high[i];
-  }
-  return r;
+  return kestrin::testing::example_record();
 }
 
 // Tubes with rising plate currents (no division by zero) and values of

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_input.h"
+#include "console/numbers/number_input.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace {

@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "console/extended.h"
-#include "console/number_text.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_text.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../tests/support/tube_example.h"
+#include "support/tube_example.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "console/line_input.h"
-#include "console/text_screen.h"
-#include "platform/keyboard.h"
+#include "console/input/line_editor.h"
+#include "console/screen/display.h"
+#include "console/screen/print.h"
+#include "console/screen/start_up.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/terminal_render.h"
+#include "platform/terminal/terminal_render.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 #include "support/tube_example.h"

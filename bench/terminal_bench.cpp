@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/terminal.h"
-#include "platform/terminal_render.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_render.h"
 #include "support/pty_terminal.h"
 
 namespace kestrin::platform {

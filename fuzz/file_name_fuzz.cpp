@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_name.h"
+#include "console/channel/file_name.h"
 
 namespace {
 

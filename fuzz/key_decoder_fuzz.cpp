@@ -8,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/keyboard/key_decoder.h"
+#include "platform/keyboard/key_tables.h"
 
 using namespace kestrin::platform;
 

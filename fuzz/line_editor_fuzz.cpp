@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
-#include "console/text_screen.h"
-#include "platform/keyboard.h"
+#include "console/input/line_editor.h"
+#include "console/input/line_input.h"
+#include "console/screen/keys.h"
+#include "console/screen/start_up.h"
+#include "console/screen/text_screen.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/number_input.h"
+#include "console/numbers/number_input.h"
 #include "differential/number_input_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

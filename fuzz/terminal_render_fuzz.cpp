@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/terminal_render.h"
+#include "platform/terminal/terminal_render.h"
 
 using namespace kestrin::platform;
 

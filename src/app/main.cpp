@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/answers/answers_commands.h"
+#include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
-#include "app/tube_record.h"
-#include "console/error_stop.h"
-#include "console/text_screen.h"
+#include "console/screen/start_up.h"
+#include "console/stop/error_stop.h"
 
 namespace {
 
@@ -92,5 +92,4 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     kestrin::error_stop({kestrin::kOutOfMemory, kestrin::CallSite::current()});
   }
-  kestrin::end_program();
 }

@@ -13,7 +13,7 @@
 #include <random>
 #include <utility>
 
-#include "console/soft_extended.h"
+#include "console/numbers/soft_extended.h"
 
 namespace kestrin::testing {
 

@@ -13,11 +13,11 @@
 #include <random>
 #include <string>
 
-#include "console/number_input.h"
+#include "console/numbers/number_input.h"
 #include "differential/number_input_reference.h"
 #include "support/random_count.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace kestrin {

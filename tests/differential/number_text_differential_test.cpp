@@ -17,12 +17,12 @@
 #include <random>
 #include <string>
 
-#include "console/extended.h"
-#include "console/number_text.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_text.h"
 #include "differential/number_text_reference.h"
 #include "support/random_count.h"
 #if KESTRIN_EXTENDED_IS_X87
-#include "console/x87_extended.h"
+#include "console/numbers/x87_extended.h"
 #endif
 
 namespace kestrin {

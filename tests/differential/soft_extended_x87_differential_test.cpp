@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/soft_extended.h"
-#include "console/x87_extended.h"
+#include "console/numbers/soft_extended.h"
+#include "console/numbers/x87_extended.h"
 #include "differential/extended_operands.h"
 #include "differential/tally.h"
 #include "support/random_count.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "app/tube_check/tube_file_reader.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 #include "support/canonical_tube_file.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

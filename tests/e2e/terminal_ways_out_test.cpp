@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/signals.h"
+#include "platform/process/signals.h"
 #include "support/process.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/tube_check/tube_file_reader.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin::testing {
 

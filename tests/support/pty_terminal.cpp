@@ -20,7 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/code_page_437.h"
+#include "platform/charset/code_page_437.h"
 
 extern char** environ;
 
@@ -175,7 +175,7 @@ std::chrono::milliseconds time_limit(std::chrono::milliseconds base) {
     return factor >= 1.0 ? factor : 1.0;
   }();
   return std::chrono::milliseconds(
-      static_cast<long long>(static_cast<double>(base.count()) * scale)) *
+             static_cast<long long>(static_cast<double>(base.count()) * scale)) *
          emulation_slowdown();
 }
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "console/error_stop.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin::testing {
 

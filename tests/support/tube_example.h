@@ -2,8 +2,12 @@
 // The worked example tube: what a user types, and the file it must give.
 #pragma once
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/tube/tube_record.h"
 
 namespace kestrin::testing {
 
@@ -27,6 +31,40 @@ inline const std::vector<std::string>& example_answers() {
       ".03125,.046875,.0625,.09375,.125,.15625,.1875,.25",
   };
   return answers;
+}
+
+// The record as the four screens leave it, before the curve computation.
+// Every answer is exact in single precision, so any correct conversion of
+// the typed text gives these bits.
+inline TubeRecord example_record() {
+  const std::vector<std::string>& a = example_answers();
+  auto number = [](const std::string& text) { return std::strtof(text.c_str(), nullptr); };
+  auto points = [&](const std::string& line, float(&target)[kPoints]) {
+    std::istringstream items(line);
+    std::string item;
+    for (float& value : target) {
+      std::getline(items, item, ',');
+      value = number(item);
+    }
+  };
+  TubeRecord r{};
+  r.tube_name = a[0];
+  r.file_name = a[0] + ".TUB";
+  r.cooling = a[1];
+  r.max_plate_voltage = number(a[2]);
+  r.plate_voltage_low = number(a[3]);
+  r.plate_voltage_high = number(a[4]);
+  r.amplification_factor = number(a[5]);
+  r.cathode_grid_capacitance = number(a[6]);
+  r.plate_grid_capacitance = number(a[7]);
+  r.max_plate_dissipation = number(a[8]);
+  r.max_grid_dissipation = number(a[9]);
+  points(a[10], r.plate_current);
+  points(a[11], r.grid_voltage_low);
+  points(a[12], r.grid_voltage_high);
+  points(a[13], r.grid_current_low);
+  points(a[14], r.grid_current_high);
+  return r;
 }
 
 // X500.TUB byte for byte.

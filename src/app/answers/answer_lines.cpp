@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-#include "console/extended.h"
-#include "console/line_input.h"
-#include "console/number_input.h"
+#include "console/input/line_editor.h"
+#include "console/input/line_input.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_input.h"
 
 namespace kestrin {
 namespace {

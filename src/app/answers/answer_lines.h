@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/tube_record.h"
+#include "app/tube/tube_record.h"
 
 namespace kestrin {
 

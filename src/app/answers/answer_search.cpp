@@ -21,11 +21,11 @@
 #include "app/answers/float_order.h"
 #include "app/answers/tube_file_text.h"
 #include "app/answers/typed_number.h"
-#include "app/curve.h"
+#include "app/tube/curve.h"
 #include "app/tube_check/tube_file_reader.h"
-#include "console/extended.h"
-#include "console/number_text.h"
-#include "console/powers_of_ten.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_text.h"
+#include "console/numbers/powers_of_ten.h"
 
 namespace kestrin {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "app/answers/answer_search.h"
 #include "app/tube_check/tube_file_reader.h"
-#include "console/display_text.h"
-#include "console/extended.h"
-#include "console/line_input.h"
-#include "console/tool_io.h"
+#include "console/channel/tool_io.h"
+#include "console/input/line_input.h"
+#include "console/numbers/extended.h"
+#include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {
@@ -23,7 +23,7 @@ void say(const std::string& text) {
 }
 
 std::optional<std::string> read_input(const std::string& file, const std::string& shown) {
-  WholeFile whole = read_tool_file(file, kFileLimit);
+  ToolFile whole = read_tool_file(file, kFileLimit);
   if (!whole.read) {
     say(shown + ": cannot read: " + whole.reason);
     return std::nullopt;

@@ -3,8 +3,8 @@
 // lines 13-15, the three texts. A test holds the two against each other.
 #include "app/answers/tube_file_text.h"
 
-#include "console/extended.h"
-#include "console/number_text.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/tube_record.h"
+#include "app/tube/tube_record.h"
 
 namespace kestrin {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/error_stop.h"
-#include "console/extended.h"
-#include "console/number_input.h"
+#include "console/errors/run_error.h"
+#include "console/numbers/extended.h"
+#include "console/numbers/number_input.h"
 
 namespace kestrin {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
-#include "console/display_text.h"
-#include "console/tool_io.h"
+#include "console/channel/tool_io.h"
+#include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {
@@ -36,7 +36,7 @@ struct Loaded {
 // Reads and checks one file; a file that cannot be read or is malformed is
 // reported on standard error.
 std::optional<Loaded> load(const std::string& file, const std::string& shown_name) {
-  WholeFile whole = read_tool_file(file, kFileLimit);
+  ToolFile whole = read_tool_file(file, kFileLimit);
   if (!whole.read) {
     report_error(shown_name + ": cannot read: " + whole.reason);
     return std::nullopt;

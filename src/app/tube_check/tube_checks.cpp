@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin {
 namespace {

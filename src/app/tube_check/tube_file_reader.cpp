@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/error_stop.h"
-#include "console/number_input.h"
-#include "console/number_text.h"
+#include "console/errors/run_error.h"
+#include "console/numbers/number_input.h"
+#include "console/numbers/number_text.h"
 
 namespace kestrin {
 namespace {

@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "app/tube_check/tube_checks.h"
-#include "console/display_text.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
+#include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {

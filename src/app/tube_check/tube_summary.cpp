@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/tube_check/tube_checks.h"
-#include "console/display_text.h"
-#include "console/number_text.h"
+#include "console/numbers/number_text.h"
+#include "console/screen/display_text.h"
 
 namespace kestrin {
 namespace {

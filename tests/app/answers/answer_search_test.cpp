@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "app/answers/tube_file_text.h"
-#include "app/curve.h"
-#include "console/extended.h"
+#include "app/tube/curve.h"
+#include "console/numbers/extended.h"
 #include "support/random_count.h"
 #include "support/random_tube.h"
 #include "support/tube_example.h"

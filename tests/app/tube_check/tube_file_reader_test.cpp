@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_input.h"
+#include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"
 #include "support/tube_example.h"
 

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The program cycle: four data-entry screens, the curve computation, the
+// menu, and round again.
+#include "app/entry/tube_entry.h"
+
+#include <string_view>
+
+#include "app/entry/menu.h"
+#include "app/tube/curve.h"
+#include "app/tube/tube_record.h"
+#include "console/input/line_input.h"
+#include "console/screen/colours.h"
+#include "console/screen/display.h"
+#include "console/screen/print.h"
+#include "console/screen/text_functions.h"
+
+namespace kestrin {
+namespace {
+
+constexpr std::string_view kCredits = "Kestrin: vacuum tube data entry for Velmor";
+constexpr std::string_view kTitle = "Kestrin";
+constexpr std::string_view kBanner = "Velmor Version 2.0  (c) 2026";
+static_assert(kCredits.size() == 42 && kBanner.size() == 28);
+
+// Every read is one line at the cursor the caller placed; the call site is
+// passed on so that an error report names the screen's own line.
+void read_text(std::string& target, CallSite site = CallSite::current()) {
+  Field fields[] = {&target};
+  read_fields("", fields, site);
+}
+
+void read_value(float& target, CallSite site = CallSite::current()) {
+  Field fields[] = {&target};
+  read_fields("", fields, site);
+}
+
+void read_value(float (&targets)[kPoints], CallSite site = CallSite::current()) {
+  Field fields[kPoints];
+  for (int j = 0; j < kPoints; ++j) fields[j] = &targets[j];
+  read_fields("", fields, site);
+}
+
+void show_at(int row, int column, std::string_view text, CallSite site = CallSite::current()) {
+  locate(row, column, site);
+  print_line(text, site);
+}
+
+void screen_names() {
+  TubeRecord& r = tube_record;
+  set_color(kBlue, kBlue);
+  clear_screen();
+  show_credits();
+  set_color(kBrightWhite, kBlue);
+  show_at(2, 29, kTitle);
+  show_at(3, 39, "for");
+  show_at(4, 26, kBanner);
+  set_color(kYellow, kBlue);
+  show_at(9, 25, "ENTER FOLLOWING TUBE PARAMETERS");
+  set_color(kBrightWhite, kBlue);
+  show_at(11, 15, "Enter Abbreviated Tube Name for DOS ASCII Data File");
+  locate(14, 15);
+  read_text(r.tube_name);
+  join_text(r.file_name, r.tube_name, ".TUB");
+  show_at(16, 15, "Enter Type of Cooling");
+  locate(18, 15);
+  read_text(r.cooling);
+}
+
+// Screens 2 to 4 ask one question every four rows, each read two rows below
+// its prompt. They set no colour: they show in the white on blue that show_credits
+// leaves. Every question is its own call, so an error report names the
+// question that was awaited.
+int question_row = 0;
+
+void begin_questions(int first_row) {
+  clear_screen();
+  show_credits();
+  question_row = first_row;
+}
+
+template <typename Target>
+void ask(std::string_view prompt, Target& field, CallSite site = CallSite::current()) {
+  show_at(question_row, 15, prompt, site);
+  locate(question_row + 2, 15, site);
+  read_value(field, site);
+  question_row += 4;
+}
+
+}  // namespace
+
+void show_credits() {
+  set_color(kWhite, kBlue);
+  show_at(23, 19, kCredits);
+}
+
+void run_tube_entry() {
+  for (;;) {
+    TubeRecord& r = tube_record;
+    screen_names();
+    begin_questions(5);
+    ask("Max DC Plate Voltage", r.max_plate_voltage);
+    ask("DC Plate Voltage LO for EGG Curve", r.plate_voltage_low);
+    ask("DC Plate Voltage HI for EGG Curve", r.plate_voltage_high);
+    ask("Enter Amplification Factor", r.amplification_factor);
+    begin_questions(5);
+    ask("Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance);
+    ask("Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance);
+    ask("Enter Max Plate Dissipation", r.max_plate_dissipation);
+    ask("Enter Max Grid Dissipation", r.max_grid_dissipation);
+    begin_questions(3);
+    ask("Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current);
+    ask("Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low);
+    ask("Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high);
+    ask("Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low);
+    ask("Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high);
+    compute_curve(tube_record);
+    run_menu();
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Line input: the "? " prompt, the line editor, and the typed line split
+// into items that are stored only when the whole line fits.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/errors/call_site.h"
+#include "console/numbers/number_input.h"
+
+namespace kestrin {
+
+// One destination of read_fields: a text variable or a single variable.
+using Field = std::variant<std::string*, float*>;
+
+// Prompts, edits one line, and stores every field, asking again until the
+// line fits. Does not return on break or at the end of redirected input.
+void read_fields(std::string_view prompt, std::span<const Field> fields,
+                 CallSite site = CallSite::current());
+
+// Texts that the lines of the next calls of read_fields start with, one a
+// call (its first prompt; a prompt after "Redo from start" starts empty).
+// Calls after the last text start empty as always.
+void preset_lines(std::vector<std::string> texts);
+
+struct TextItem {
+  std::string text;
+  std::size_t next;
+  int separator;  // ',' , kEndOfLine, or the malformed character
+};
+TextItem take_text_item(std::string_view line, std::size_t position);
+
+}  // namespace kestrin
