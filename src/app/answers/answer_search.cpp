@@ -30,8 +30,8 @@
 namespace kestrin {
 namespace {
 
-constexpr long double kFloorStep = 1e-4L;
-constexpr long double kUnbounded = std::numeric_limits<long double>::infinity();
+constexpr double kFloorStep = 1e-4;
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr int kNodeBudget = 3000;
 constexpr int kFirstBudget = 1000;
 constexpr std::uint64_t kLookAhead = 4;
@@ -48,41 +48,41 @@ int compare(double value, DoubleTarget t) {
 }
 
 struct Interval {
-  long double lo = -kUnbounded, hi = kUnbounded;
+  double lo = -kUnbounded, hi = kUnbounded;
   bool bounded() const { return std::isfinite(lo) && std::isfinite(hi); }
   bool empty() const { return lo > hi; }
 };
 
 constexpr Interval kEverything{};
 
-float to_float_below(long double v) {
-  constexpr auto most = static_cast<long double>(std::numeric_limits<float>::max());
+float to_float_below(double v) {
+  constexpr auto most = static_cast<double>(std::numeric_limits<float>::max());
   if (v >= most) return std::numeric_limits<float>::max();
   if (v <= -most) return -std::numeric_limits<float>::max();
   float f = static_cast<float>(v);
-  if (static_cast<long double>(f) > v) f = std::nextafter(f, -INFINITY);
+  if (static_cast<double>(f) > v) f = std::nextafter(f, -INFINITY);
   return f;
 }
 
-float to_float_above(long double v) {
-  constexpr auto most = static_cast<long double>(std::numeric_limits<float>::max());
+float to_float_above(double v) {
+  constexpr auto most = static_cast<double>(std::numeric_limits<float>::max());
   if (v >= most) return std::numeric_limits<float>::max();
   if (v <= -most) return -std::numeric_limits<float>::max();
   float f = static_cast<float>(v);
-  if (static_cast<long double>(f) < v) f = std::nextafter(f, INFINITY);
+  if (static_cast<double>(f) < v) f = std::nextafter(f, INFINITY);
   return f;
 }
 
-long double ld(float f) {
-  return static_cast<long double>(f);
+double real(float f) {
+  return static_cast<double>(f);
 }
 
 // The bin of a floored field over the reals: [value, value + step].
 Interval bin_of(DoubleTarget t) {
-  return {static_cast<long double>(t.lo), static_cast<long double>(t.hi) + kFloorStep};
+  return {static_cast<double>(t.lo), static_cast<double>(t.hi) + kFloorStep};
 }
 
-Interval widened(Interval v, long double margin) {
+Interval widened(Interval v, double margin) {
   return {v.lo - margin, v.hi + margin};
 }
 
@@ -186,18 +186,18 @@ enum Field {
 // The singles of a run to try, in order: the shortest texts first, then the
 // rest nearest the middle of the guide first: all of a short run, of a long
 // one a few spread over it.
-constexpr std::uint32_t kShortRun = 16;
+constexpr std::uint32_t kShortRun = 8;
 constexpr int kSpread = 8;
 
 template <class E>
 std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
   if (range.whole()) return {{"0", 0.0f}};
-  const long double lo = ld(key_float(range.lo)), hi = ld(key_float(range.hi));
-  long double centre = (lo + hi) / 2;
+  const double lo = real(key_float(range.lo)), hi = real(key_float(range.hi));
+  double centre = (lo + hi) / 2;
   if (guide.bounded()) centre = std::clamp((guide.lo + guide.hi) / 2, lo, hi);
   const float mid = static_cast<float>(centre);
   const auto nearer = [&](float a, float b) {
-    return std::fabs(ld(a) - centre) < std::fabs(ld(b) - centre);
+    return std::fabs(real(a) - centre) < std::fabs(real(b) - centre);
   };
   if (range.hi - range.lo < kShortRun) {
     std::vector<TypedNumber> all;
@@ -228,7 +228,7 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
                      static_cast<std::uint32_t>(width * static_cast<std::uint64_t>(n) / kSpread));
   }
   std::stable_sort(rest.begin(), rest.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::fabs(ld(key_float(a)) - centre) < std::fabs(ld(key_float(b)) - centre);
+    return std::fabs(real(key_float(a)) - centre) < std::fabs(real(key_float(b)) - centre);
   });
   for (std::uint32_t key : rest) {
     if (std::none_of(found.begin(), found.end(),
@@ -245,7 +245,7 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
 // with the sizes of the singles whose rounding widens them.
 struct ChainBins {
   Interval slope[kSegments], intercept[kSegments];
-  long double slope_size[kSegments], intercept_size[kSegments];
+  double slope_size[kSegments], intercept_size[kSegments];
 };
 
 template <class E>
@@ -277,7 +277,7 @@ struct GridVoltageSearch {
       bins.intercept_size[k] = std::fabs(bins.intercept[k].hi) + std::fabs(bins.intercept[k].lo);
     }
     float currents[kPoints];
-    long double spreads[kPoints];
+    double spreads[kPoints];
     for (int j = 0; j < kPoints; ++j) {
       currents[j] = table.plate_current[j].front();
       spreads[j] = spread(table.plate_current[j]);
@@ -299,9 +299,9 @@ struct GridVoltageSearch {
 
   const DoubleTarget& target(int k, Field f) const { return table.field[k][f]; }
 
-  static long double spread(const std::vector<float>& values) {
+  static double spread(const std::vector<float>& values) {
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    return ld(*hi) - ld(*lo);
+    return real(*hi) - real(*lo);
   }
 
   // The Eg[k] from which the segments k..6 can all be met over the reals. A
@@ -310,18 +310,18 @@ struct GridVoltageSearch {
   // slope of (Eg[k+1] - E) / d; the plate currents may be any of the singles
   // their text allows.
   void build_guide(Interval (&g)[kPoints], const ChainBins& bins, const float (&currents)[kPoints],
-                   const long double (&spreads)[kPoints]) const {
-    constexpr long double kHalfUnit = 0x1p-24L;
+                   const double (&spreads)[kPoints]) const {
+    constexpr double kHalfUnit = 0x1p-24;
     g[kSegments] = kEverything;
     for (int k = kSegments - 1; k >= 0; --k) {
       if (dropped[k]) {
         g[k] = kEverything;
         continue;
       }
-      const long double b = ld(currents[k]);
-      const long double d = ld(currents[k + 1]) - b;
+      const double b = real(currents[k]);
+      const double d = real(currents[k + 1]) - b;
       const Interval& s = bins.slope[k];
-      const long double slopes = std::max(std::fabs(s.lo), std::fabs(s.hi));
+      const double slopes = std::max(std::fabs(s.lo), std::fabs(s.hi));
       const Interval c =
           widened(bins.intercept[k], kHalfUnit * bins.intercept_size[k] + spreads[k] * slopes);
       const Interval& next = g[k + 1];
@@ -329,31 +329,31 @@ struct GridVoltageSearch {
       if (!next.bounded()) {
         out = {c.lo + std::min(b * s.lo, b * s.hi), c.hi + std::max(b * s.lo, b * s.hi)};
       } else {
-        const long double slack =
+        const double slack =
             std::fabs(d) * kHalfUnit * bins.slope_size[k] + (spreads[k] + spreads[k + 1]) * slopes;
         out = project(s, c, widened(next, slack), b, d);
       }
-      const long double margin = 1e-12L * (1 + std::fabs(c.lo) + std::fabs(b * s.lo));
+      const double margin = 1e-12 * (1 + std::fabs(c.lo) + std::fabs(b * s.lo));
       g[k] = out.empty() ? kEverything : widened(out, margin);
     }
   }
 
   // {E : some s in S has E - b s in C and E + d s in G}.
-  static Interval project(Interval s_bin, Interval c, Interval g, long double b, long double d) {
-    long double trial[6] = {s_bin.lo, s_bin.hi};
+  static Interval project(Interval s_bin, Interval c, Interval g, double b, double d) {
+    double trial[6] = {s_bin.lo, s_bin.hi};
     int n = 2;
     if (b + d != 0)
-      for (long double ci : {c.lo, c.hi})
-        for (long double gi : {g.lo, g.hi}) {
-          const long double s = (gi - ci) / (b + d);
+      for (double ci : {c.lo, c.hi})
+        for (double gi : {g.lo, g.hi}) {
+          const double s = (gi - ci) / (b + d);
           if (s >= s_bin.lo && s <= s_bin.hi) trial[n++] = s;
         }
     Interval out{kUnbounded, -kUnbounded};
     for (int k = 0; k < n; ++k) {
-      const long double s = trial[k];
-      const long double lower = std::max(c.lo + b * s, g.lo - d * s);
-      const long double upper = std::min(c.hi + b * s, g.hi - d * s);
-      const long double tolerance = 1e-15L * (1 + std::fabs(lower) + std::fabs(upper));
+      const double s = trial[k];
+      const double lower = std::max(c.lo + b * s, g.lo - d * s);
+      const double upper = std::min(c.hi + b * s, g.hi - d * s);
+      const double tolerance = 1e-15 * (1 + std::fabs(lower) + std::fabs(upper));
       if (lower <= upper + tolerance) {
         out.lo = std::min(out.lo, lower);
         out.hi = std::max(out.hi, upper);
@@ -378,7 +378,7 @@ struct GridVoltageSearch {
     // slope at the high side: each is found once.
     SlopeBin& known = slope_bins[side][k];
     if (!known.found || (up && float_key(known.low_slope) != float_key(s_low))) {
-      const long double base = ld(s_low);
+      const double base = real(s_low);
       known.keys = find_keys(slope_class, float_key(to_float_below(base + slope_target.lo)),
                              float_key(to_float_above(base + slope_target.hi + kFloorStep)));
       known.found = true;
@@ -406,9 +406,9 @@ struct GridVoltageSearch {
       const int sign = s < slopes.lo ? -1 : s > slopes.hi ? 1 : 0;
       return rising ? sign : -sign;
     };
-    const long double d = ld(b1) - ld(b0);
-    const long double from = ld(eg_k) + d * ld(key_float(slopes.lo));
-    const long double to = ld(eg_k) + d * ld(key_float(slopes.hi));
+    const double d = real(b1) - real(b0);
+    const double from = real(eg_k) + d * real(key_float(slopes.lo));
+    const double to = real(eg_k) + d * real(key_float(slopes.hi));
     return find_keys(voltage_class, float_key(to_float_below(std::min(from, to))),
                      float_key(to_float_above(std::max(from, to))));
   }
@@ -426,7 +426,7 @@ struct GridVoltageSearch {
   // The high side's guide is one of differences from the low side.
   Interval guide_at(int i, Side side) const {
     Interval g = guide[side][i];
-    if (side == high && g.bounded()) g = {g.lo + ld(eg[low][i]), g.hi + ld(eg[low][i])};
+    if (side == high && g.bounded()) g = {g.lo + real(eg[low][i]), g.hi + real(eg[low][i])};
     return g;
   }
 
@@ -557,7 +557,7 @@ struct GridCurrentSearch {
         const Interval step_bin = bin_of(t.field[j][change_field]);
         g = {std::max(g.lo, next.lo - step_bin.hi), std::min(g.hi, next.hi - step_bin.lo)};
       }
-      const long double margin = 1e-6L * (std::fabs(g.lo) + std::fabs(g.hi)) + 1e-10L;
+      const double margin = 1e-6 * (std::fabs(g.lo) + std::fabs(g.hi)) + 1e-10;
       guide[j] = g.empty() ? kEverything : widened(g, margin);
     }
   }
@@ -582,8 +582,8 @@ struct GridCurrentSearch {
       above |= sign > 0;
     }
     if (within != nullptr) {
-      below |= ld(a) < within->lo;
-      above |= ld(a) > within->hi;
+      below |= real(a) < within->lo;
+      above |= real(a) > within->hi;
     }
     return below ? -1 : above ? 1 : 0;
   }
@@ -595,13 +595,13 @@ struct GridCurrentSearch {
     if (!constrained(j)) {
       options = {{"0", 0.0f}};
     } else {
-      long double wanted = 0;
+      double wanted = 0;
       if (j < kSegments && !dropped[j])
-        wanted = static_cast<long double>(table.field[j][value_field].lo) + kFloorStep / 2;
+        wanted = static_cast<double>(table.field[j][value_field].lo) + kFloorStep / 2;
       else
-        wanted = ld(adjusted[j - 1]) +
-                 static_cast<long double>(table.field[j - 1][change_field].lo) + kFloorStep / 2;
-      const long double centre = wanted + static_cast<long double>(round_to_double(product[j]));
+        wanted = real(adjusted[j - 1]) +
+                 static_cast<double>(table.field[j - 1][change_field].lo) + kFloorStep / 2;
+      const double centre = wanted + static_cast<double>(round_to_double(product[j]));
       const std::uint32_t hint_lo = float_key(to_float_below(centre - kFloorStep));
       const std::uint32_t hint_hi = float_key(to_float_above(centre + kFloorStep));
       KeyRange exact =

@@ -42,18 +42,18 @@ std::string decimal_text(bool negative, std::uint64_t n, int q) {
   return text;
 }
 
-long double power_of_ten_ld(int q) {
-  long double p = 1.0L;
-  for (int i = 0; i < q; ++i) p *= 10.0L;
-  for (int i = 0; i > q; --i) p /= 10.0L;
+double power_of_ten_d(int q) {
+  double p = 1.0;
+  for (int i = 0; i < q; ++i) p *= 10.0;
+  for (int i = 0; i > q; --i) p /= 10.0;
   return p;
 }
 
-long double half_gap_below(float f) {
-  return (static_cast<long double>(f) - static_cast<long double>(std::nextafter(f, -INFINITY))) / 2;
+double half_gap_below(float f) {
+  return (static_cast<double>(f) - static_cast<double>(std::nextafter(f, -INFINITY))) / 2;
 }
-long double half_gap_above(float f) {
-  return (static_cast<long double>(std::nextafter(f, INFINITY)) - static_cast<long double>(f)) / 2;
+double half_gap_above(float f) {
+  return (static_cast<double>(std::nextafter(f, INFINITY)) - static_cast<double>(f)) / 2;
 }
 
 }  // namespace
@@ -93,38 +93,38 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
   // Each sign apart, as magnitudes [low, high].
   for (int side = 0; side < 2; ++side) {
     const bool negative = side == 1;
-    long double low, high;
+    double low, high;
     if (!negative) {
       if (hi_f <= 0.0f) continue;
       const float from = lo_f > 0.0f ? lo_f : std::nextafter(0.0f, 1.0f);
-      low = static_cast<long double>(from) - half_gap_below(from);
-      high = static_cast<long double>(hi_f) + half_gap_above(hi_f);
+      low = static_cast<double>(from) - half_gap_below(from);
+      high = static_cast<double>(hi_f) + half_gap_above(hi_f);
     } else {
       if (lo_f >= 0.0f) continue;
       const float from = hi_f < 0.0f ? -hi_f : std::nextafter(0.0f, 1.0f);
-      low = static_cast<long double>(from) - half_gap_below(from);
-      high = static_cast<long double>(-lo_f) + half_gap_above(-lo_f);
+      low = static_cast<double>(from) - half_gap_below(from);
+      high = static_cast<double>(-lo_f) + half_gap_above(-lo_f);
     }
-    if (low <= 0) low = static_cast<long double>(std::nextafter(0.0f, 1.0f)) / 2;
-    const long double middle = std::fabs(static_cast<long double>(center));
+    if (low <= 0) low = static_cast<double>(std::nextafter(0.0f, 1.0f)) / 2;
+    const double middle = std::fabs(static_cast<double>(center));
     const int first_decade = static_cast<int>(std::floor(std::log10(low)));
     const int last_decade = static_cast<int>(std::floor(std::log10(high)));
     for (int k = 1; k <= most_digits && found.size() < count; ++k) {
-      const auto smallest = static_cast<std::uint64_t>(power_of_ten_ld(k - 1));
-      const auto largest = static_cast<std::uint64_t>(power_of_ten_ld(k)) - 1;
+      const auto smallest = static_cast<std::uint64_t>(power_of_ten_d(k - 1));
+      const auto largest = static_cast<std::uint64_t>(power_of_ten_d(k)) - 1;
       for (int decade = first_decade - 1; decade <= last_decade + 1; ++decade) {
         const int q = decade - k + 1;
-        const long double step = power_of_ten_ld(q);
-        const long double from_n = std::ceil(low / step), to_n = std::floor(high / step);
-        if (to_n < static_cast<long double>(smallest) || from_n > static_cast<long double>(largest))
+        const double step = power_of_ten_d(q);
+        const double from_n = std::ceil(low / step), to_n = std::floor(high / step);
+        if (to_n < static_cast<double>(smallest) || from_n > static_cast<double>(largest))
           continue;
         const std::uint64_t n_lo =
-            std::max(smallest, static_cast<std::uint64_t>(std::max(from_n, 1.0L)));
+            std::max(smallest, static_cast<std::uint64_t>(std::max(from_n, 1.0)));
         const std::uint64_t n_hi = std::min(largest, static_cast<std::uint64_t>(to_n));
         if (n_lo > n_hi) continue;
-        const long double near = std::round(middle / step);
-        std::uint64_t n0 = near < static_cast<long double>(n_lo) ? n_lo
-                           : near > static_cast<long double>(n_hi)
+        const double near = std::round(middle / step);
+        std::uint64_t n0 = near < static_cast<double>(n_lo) ? n_lo
+                           : near > static_cast<double>(n_hi)
                                ? n_hi
                                : static_cast<std::uint64_t>(near);
         int tried = 0;
@@ -149,8 +149,8 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
   }
   std::stable_sort(found.begin(), found.end(), [&](const TypedNumber& a, const TypedNumber& b) {
     if (a.text.size() != b.text.size()) return a.text.size() < b.text.size();
-    return std::fabs(static_cast<long double>(a.value) - static_cast<long double>(center)) <
-           std::fabs(static_cast<long double>(b.value) - static_cast<long double>(center));
+    return std::fabs(static_cast<double>(a.value) - static_cast<double>(center)) <
+           std::fabs(static_cast<double>(b.value) - static_cast<double>(center));
   });
   if (found.size() > count) found.resize(count);
   return found;
@@ -162,13 +162,13 @@ std::string shortest_text(float value) {
   // The k-digit decimal nearest the value is the only one of k digits that
   // can give it.
   const bool negative = value < 0;
-  const long double magnitude = std::fabs(static_cast<long double>(value));
+  const double magnitude = std::fabs(static_cast<double>(value));
   const int decade = static_cast<int>(std::floor(std::log10(magnitude)));
   for (int k = 1; k <= 9; ++k) {
     for (int d = decade; d <= decade + 1; ++d) {
       const int q = d - k + 1;
-      const long double n = std::round(magnitude / power_of_ten_ld(q));
-      if (n < 1 || n >= power_of_ten_ld(k)) continue;
+      const double n = std::round(magnitude / power_of_ten_d(q));
+      if (n < 1 || n >= power_of_ten_d(k)) continue;
       std::uint64_t digits = static_cast<std::uint64_t>(n);
       int exponent = q;
       while (digits % 10 == 0) {

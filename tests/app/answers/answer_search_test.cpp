@@ -56,7 +56,8 @@ void expect_recovered(const std::string& file, const std::string& what) {
 template <class E>
 void random_tubes_come_back(std::uint64_t seed) {
   RandomTube tubes(seed);
-  const std::int64_t count = random_count(10000);
+  // 10000 tubes in all: half in each backend where the build has both.
+  const std::int64_t count = random_count(KESTRIN_EXTENDED_IS_X87 ? 5000 : 10000);
   std::int64_t missed = 0;
   for (std::int64_t n = 0; n < count; ++n) {
     AnswerLines typed = tubes.draw();
