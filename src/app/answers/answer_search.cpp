@@ -190,7 +190,7 @@ constexpr std::uint32_t kShortRun = 8;
 constexpr int kSpread = 8;
 
 template <class E>
-std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
+std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide, bool shortest_first) {
   if (range.whole()) return {{"0", 0.0f}};
   const double lo = real(key_float(range.lo)), hi = real(key_float(range.hi));
   double centre = (lo + hi) / 2;
@@ -212,13 +212,14 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide) {
       return a.text.size() < b.text.size();
     });
     // The shortest few, then the rest from the middle out.
-    const std::size_t head = std::min(all.size(), kShortCandidates);
+    const std::size_t head = shortest_first ? std::min(all.size(), kShortCandidates) : 0;
     std::stable_sort(
         all.begin() + static_cast<std::ptrdiff_t>(head), all.end(),
         [&](const TypedNumber& a, const TypedNumber& b) { return nearer(a.value, b.value); });
     return all;
   }
-  std::vector<TypedNumber> found = shortest_texts<E>(range, mid, kShortCandidates);
+  std::vector<TypedNumber> found;
+  if (shortest_first) found = shortest_texts<E>(range, mid, kShortCandidates);
   std::vector<std::uint32_t> rest;
   {
     rest.push_back(std::clamp(float_key(mid), range.lo, range.hi));
@@ -259,6 +260,7 @@ struct GridVoltageSearch {
   float slope[2][kSegments], intercept[2][kSegments];
   std::string eg_text[2][kPoints];
   int budget;
+  bool shortest_first = true;
   struct SlopeBin {
     bool found = false;
     float low_slope = 0;
@@ -469,7 +471,7 @@ struct GridVoltageSearch {
       range = intersect(exact, keys_of(g));
       if (range.empty()) return {};
     }
-    return spread_choices<E>(range, g);
+    return spread_choices<E>(range, g, shortest_first);
   }
 
   // The Eg[i] that meet segment i - 1 from Eg[i - 1], or every single.
@@ -599,8 +601,8 @@ struct GridCurrentSearch {
       if (j < kSegments && !dropped[j])
         wanted = static_cast<double>(table.field[j][value_field].lo) + kFloorStep / 2;
       else
-        wanted = real(adjusted[j - 1]) +
-                 static_cast<double>(table.field[j - 1][change_field].lo) + kFloorStep / 2;
+        wanted = real(adjusted[j - 1]) + static_cast<double>(table.field[j - 1][change_field].lo) +
+                 kFloorStep / 2;
       const double centre = wanted + static_cast<double>(round_to_double(product[j]));
       const std::uint32_t hint_lo = float_key(to_float_below(centre - kFloorStep));
       const std::uint32_t hint_hi = float_key(to_float_above(centre + kFloorStep));
@@ -790,7 +792,8 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   std::optional<GridVoltageSearch<E>> voltages;
   // First with each plate current the single of its shortest text, which is
   // the one typed whenever 7 digits or fewer were; then with every single
-  // its text allows.
+  // its text allows. Each way twice: the shortest texts first, then the
+  // middle of every run first (longer texts, clear of the runs' edges).
   Table nearest = table;
   for (std::vector<float>& c : nearest.plate_current) c.resize(1);
   name_lost_segments(
@@ -798,7 +801,17 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         voltages.emplace(nearest, drop, kFirstBudget);
         bool ok = voltages->step(0);
         if (!ok) {
+          voltages.emplace(nearest, drop, kFirstBudget);
+          voltages->shortest_first = false;
+          ok = voltages->step(0);
+        }
+        if (!ok) {
           voltages.emplace(table, drop, kNodeBudget);
+          ok = voltages->step(0);
+        }
+        if (!ok) {
+          voltages.emplace(table, drop, kNodeBudget);
+          voltages->shortest_first = false;
           ok = voltages->step(0);
         }
         return ok;

@@ -52,7 +52,7 @@ void expect_recovered(const std::string& file, const std::string& what) {
 
 // Every answer set the search gives must type back to the same file; the
 // search may give up (it is bounded) on a few steep tubes, whose slope bins
-// hold one single or none: at most 3 in 100, counted.
+// hold one single or none: at most 2 in 100, counted.
 template <class E>
 void random_tubes_come_back(std::uint64_t seed) {
   RandomTube tubes(seed);
@@ -77,7 +77,7 @@ void random_tubes_come_back(std::uint64_t seed) {
   }
   std::printf("%lld of %lld random tubes recovered\n", static_cast<long long>(count - missed),
               static_cast<long long>(count));
-  EXPECT_LE(missed, count * 3 / 100 + 1);
+  EXPECT_LE(missed, count * 2 / 100 + 1);
 }
 
 TEST(AnswerSearch, WorkedExampleComesBack) {
