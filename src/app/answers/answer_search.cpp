@@ -141,6 +141,7 @@ std::vector<float> single_candidates(std::string_view text) {
        f = std::nextafter(f, -INFINITY))
     found.push_back(f);
   std::vector<std::pair<std::size_t, float>> by_length;
+  by_length.reserve(found.size());
   for (float f : found) by_length.emplace_back(shortest_text<E>(f).size(), f);
   std::stable_sort(by_length.begin(), by_length.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -27,9 +27,10 @@ std::string decimal_text(bool negative, std::uint64_t n, int q) {
   if (q >= 0) {
     fixed.append(digits).append(static_cast<std::size_t>(q), '0');
   } else if (-q < k) {
-    fixed.append(digits, 0, static_cast<std::size_t>(k + q))
+    const int before_point = k + q;
+    fixed.append(digits, 0, static_cast<std::size_t>(before_point))
         .append(1, '.')
-        .append(digits, static_cast<std::size_t>(k + q));
+        .append(digits, static_cast<std::size_t>(before_point));
   } else {
     fixed.append(1, '.').append(static_cast<std::size_t>(-q - k), '0').append(digits);
   }
