@@ -97,6 +97,17 @@ TEST_F(Edit, EveryAnswerKeptGivesTheSameBytes) {
   EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
 }
 
+TEST_F(Edit, TheNextTubeStartsEmpty) {
+  write_file(dir.file("X500.TUB"), example_file());
+  start("X500.TUB");
+  t->write(std::string(15, '\r'));
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  t->write("n");
+  ASSERT_TRUE(t->wait_for_text("Enter Abbreviated Tube Name"));
+  ASSERT_TRUE(t->wait_until([&] { return t->screen().row_text(14) == std::string(14, ' ') + "?"; }))
+      << t->screen().row_text(14);
+}
+
 TEST_F(Edit, AnAnswersFileOpensTheSameWay) {
   write_file(dir.file("x500.txt"), example_script("\n") + "S\nE\n");
   start("x500.txt");

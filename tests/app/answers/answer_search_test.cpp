@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/answers/tube_file_text.h"
 #include "app/tube/curve.h"
@@ -85,6 +88,22 @@ TEST(AnswerSearch, WorkedExampleComesBack) {
 #if KESTRIN_EXTENDED_IS_X87
   expect_recovered<X87Extended>(example_file(), "X500");
 #endif
+}
+
+// Every tube data file the fixtures hold.
+TEST(AnswerSearch, FixtureFilesComeBack) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KESTRIN_FIXTURES)) {
+    if (entry.path().filename().string().find(".TUB") == std::string::npos) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    expect_recovered<SoftExtended>(file, entry.path().string());
+#if KESTRIN_EXTENDED_IS_X87
+    expect_recovered<X87Extended>(file, entry.path().string());
+#endif
+    ++files;
+  }
+  EXPECT_GE(files, 1);
 }
 
 TEST(AnswerSearch, RandomTubesComeBackSoftware) {
