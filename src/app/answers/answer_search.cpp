@@ -5,8 +5,11 @@
 // slope, and through the stored slope its intercept, at both plate
 // voltages), so each step takes the run of singles that meets segment i
 // exactly, computed with the program's own operations, and tries the
-// shortest texts in it. A backward pass over the reals tells each step which
-// part of that run can still meet the later segments. The grid currents
+// shortest texts in it; the low plate voltage's side runs one point ahead of
+// the high one's, whose fields are changes from it, and every choice must
+// leave its next segment open. A backward pass over the reals, with the
+// singles' rounding, tells each step which part of its run can still meet
+// the later segments. The grid currents
 // then follow the same way along the adjusted currents. Every search is
 // bounded; a file that fails is taken apart line by line to name the lines
 // that no typed values give.
@@ -34,7 +37,6 @@ constexpr double kFloorStep = 1e-4;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr int kNodeBudget = 3000;
 constexpr int kFirstBudget = 1000;
-constexpr std::uint64_t kLookAhead = 4;
 constexpr std::size_t kShortCandidates = 3;
 constexpr int kMostNeighbours = 4096;
 
@@ -436,31 +438,20 @@ struct GridVoltageSearch {
   // Whether segment i can still be met from Eg[i] as chosen, for some plate
   // current of point i + 1 (the low side chooses them; the high side takes
   // the low side's).
-  bool still_open(int i, Side side, int depth = 1) {
+  bool still_open(int i, Side side) {
     if (i >= kSegments || dropped[i]) return true;
     if (side == high) return !next_range(i, high).empty();
-    const float kept = ib[i + 1], kept_eg = eg[low][i + 1];
+    const float kept = ib[i + 1];
     bool open = false;
     for (float b : table.plate_current[i + 1]) {
       if (is_zero(A::x(b) - A::x(ib[i]))) continue;
       ib[i + 1] = b;
-      const KeyRange next = next_range(i, low);
-      if (next.empty()) continue;
-      if (depth <= 1) {
+      if (!next_range(i, low).empty()) {
         open = true;
         break;
       }
-      // And the segment after it, from a few of the singles it leads to.
-      const std::uint64_t width = next.hi - next.lo;
-      for (std::uint64_t n = 0; n <= kLookAhead && !open; ++n) {
-        eg[low][i + 1] = key_float(next.lo + static_cast<std::uint32_t>(width * n / kLookAhead));
-        open = still_open(i + 1, low, depth - 1);
-        if (width == 0) break;
-      }
-      if (open) break;
     }
     ib[i + 1] = kept;
-    eg[low][i + 1] = kept_eg;
     return open;
   }
 
