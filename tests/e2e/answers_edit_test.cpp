@@ -141,5 +141,28 @@ TEST_F(Edit, OneAnswerChangedChangesOnlyItsRows) {
   EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
 }
 
+// A terminal that cannot place its cursor: the answers are not shown, an
+// empty line keeps one and a typed line replaces it.
+TEST(EditLineMode, AnEmptyLineKeepsTheAnswer) {
+  TempDir dir;
+  write_file(dir.file("X500.TUB"), example_file());
+  PtyOptions options;
+  options.argv = {kestrin_binary(), "--edit", "X500.TUB"};
+  options.env = {"TERM=dumb", "LC_ALL=C.UTF-8"};
+  options.directory = dir.path();
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  std::filesystem::remove(dir.file("X500.TUB"));
+  t.write("\r\r4500\r" + std::string(12, '\r'));  // a new maximum plate voltage
+  ASSERT_TRUE(t.wait_for_text("Select Entry"));
+  t.write("s\r");
+  std::string expected = example_file();
+  expected.replace(expected.find("\r\n4000\r\n"), 8, "\r\n4500\r\n");
+  EXPECT_TRUE(t.wait_until([&] { return read_file(dir.file("X500.TUB")) == expected; }));
+  t.write("e\r");
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
 }  // namespace
 }  // namespace kestrin::testing

@@ -73,7 +73,10 @@ void read_fields(std::string_view prompt, std::span<const Field> fields, CallSit
   for (;;) {
     write_text(prompt);
     write_text("? ");
-    std::string line = edit_line(site, initial);
+    // A terminal in its own line mode cannot show a line to edit: there an
+    // empty line keeps the initial text and anything typed replaces it.
+    std::string line = edit_line(site, text_screen.line_mode ? std::string_view() : initial);
+    if (text_screen.line_mode && line.empty()) line = initial;
     initial.clear();
     if (text_screen.line_mode) {
       // The terminal has echoed the line and its end.

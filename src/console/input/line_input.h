@@ -25,7 +25,8 @@ void read_fields(std::string_view prompt, std::span<const Field> fields,
 
 // Texts that the lines of the next calls of read_fields start with, one a
 // call (its first prompt; a prompt after "Redo from start" starts empty).
-// Calls after the last text start empty as always.
+// Calls after the last text start empty as always. On a terminal in its own
+// line mode the text is not shown: an empty line keeps it.
 void preset_lines(std::vector<std::string> texts);
 
 struct TextItem {
