@@ -69,10 +69,13 @@ kestrin_room(app/tube PRIVATE console/channel console/numbers)
 kestrin_room(app/entry PRIVATE app/tube console/input console/screen console/stop)
 kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
              console/screen)
+kestrin_room(app/answers PUBLIC app/tube PRIVATE app/tube_check console/channel console/errors
+             console/input console/numbers console/screen)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)
-target_link_libraries(kestrin PRIVATE kestrin_app_entry kestrin_app_tube_check kestrin_console_channel
+target_link_libraries(kestrin PRIVATE kestrin_app_answers kestrin_app_entry kestrin_app_tube_check
+                      kestrin_console_channel
                       kestrin_console_screen kestrin_console_stop)
 target_compile_definitions(kestrin PRIVATE KESTRIN_VERSION="${PROJECT_VERSION}")
 

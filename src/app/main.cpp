@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answers/answers_commands.h"
 #include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrin [--help | --version]\n"
     "       kestrin --check [--brief] FILE...\n"
-    "       kestrin --plot FILE [FILE] [-o OUT.svg]\n";
+    "       kestrin --plot FILE [FILE] [-o OUT.svg]\n"
+    "       kestrin --answers FILE.TUB\n"
+    "       kestrin --edit FILE\n";
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -40,11 +43,18 @@ int handle_arguments(int argc, char** argv) {
         "                          standard output\n"
         "  -o OUT                  after --plot: into the file OUT instead, its\n"
         "                          name used as given\n"
+        "  --answers FILE.TUB      print answers that give FILE.TUB back byte for\n"
+        "                          byte when typed, one line per question, then\n"
+        "                          S and E; exit status 1 when none do\n"
+        "  --edit FILE             the four screens with each line holding its\n"
+        "                          answer from FILE (a NAME.TUB or an answers\n"
+        "                          file): Enter keeps it, S in the menu saves\n"
         "\n"
         "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--answers") == 0) return kestrin::run_answers(argv[2]);
   if (std::strcmp(argv[1], "--check") == 0) {
     bool brief = argc >= 3 && std::strcmp(argv[2], "--brief") == 0;
     int first = brief ? 3 : 2;
@@ -78,8 +88,13 @@ int handle_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kestrin::claim_standard_streams();
-  // One end for every command-line mode: its output checked there.
-  if (argc > 1) return kestrin::tool_finish(handle_arguments(argc, argv));
+  // --edit runs the screens as always, each line starting with its answer;
+  // every other command-line mode has one end, its output checked there.
+  if (argc == 3 && std::strcmp(argv[1], "--edit") == 0) {
+    if (!kestrin::prepare_edit(argv[2])) return 1;
+  } else if (argc > 1) {
+    return kestrin::tool_finish(handle_arguments(argc, argv));
+  }
   kestrin::init_console();
   try {
     kestrin::run_tube_entry();

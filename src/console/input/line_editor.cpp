@@ -328,12 +328,13 @@ bool echo_on() {
   return !(text_screen.input_redirected && text_screen.output_redirected);
 }
 
-std::string edit_line(CallSite site) {
+std::string edit_line(CallSite site, std::string_view initial) {
   EditLine e;
   if (echo_on() && text_screen.cursor_column > kScreenColumns) {
     echo_glyph(' ');
     step_back(1);
   }
+  put_in(e, reinterpret_cast<const std::uint8_t*>(initial.data()), initial.size());
   while (!e.finished) {
     if (e.typeahead_length > 0 && !more_keys_waiting()) put_batch(e);
     if (echo_on()) show_cursor(e.insert_mode ? CursorShape::insert : CursorShape::normal);

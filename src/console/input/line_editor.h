@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/errors/call_site.h"
 
@@ -12,8 +13,10 @@ namespace kestrin {
 constexpr std::size_t kMaxLineLength = 255;
 
 // The line editor alone; the accepted line. Ctrl-C and Ctrl-Break end the
-// run (break_stop); the end of redirected input raises error 62.
-std::string edit_line(CallSite site = CallSite::current());
+// run (break_stop); the end of redirected input raises error 62. The line
+// starts holding `initial` as if just typed (cursor at its end, overwrite
+// mode); empty as always without.
+std::string edit_line(CallSite site = CallSite::current(), std::string_view initial = {});
 
 // Whether the editor shows what is typed: not with both standard streams
 // redirected, when the display cursor stays where it is.

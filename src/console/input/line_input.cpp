@@ -3,6 +3,7 @@
 // into items that are stored only when the whole line fits the fields.
 #include "console/input/line_input.h"
 
+#include <deque>
 #include <new>
 #include <optional>
 #include <vector>
@@ -27,7 +28,14 @@ bool is_blank(char c) {
 
 using PendingValue = std::variant<std::string, float>;
 
+// The initial texts of the calls to come (--edit); empty in a plain run.
+std::deque<std::string> preset_texts;
+
 }  // namespace
+
+void preset_lines(std::vector<std::string> texts) {
+  preset_texts.assign(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+}
 
 TextItem take_text_item(std::string_view line, std::size_t position) {
   try {
@@ -57,10 +65,19 @@ TextItem take_text_item(std::string_view line, std::size_t position) {
 }
 
 void read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
+  std::string initial;
+  if (!preset_texts.empty()) {
+    initial = std::move(preset_texts.front());
+    preset_texts.pop_front();
+  }
   for (;;) {
     write_text(prompt);
     write_text("? ");
-    std::string line = edit_line(site);
+    // A terminal in its own line mode cannot show a line to edit: there an
+    // empty line keeps the initial text and anything typed replaces it.
+    std::string line = edit_line(site, text_screen.line_mode ? std::string_view() : initial);
+    if (text_screen.line_mode && line.empty()) line = initial;
+    initial.clear();
     if (text_screen.line_mode) {
       // The terminal has echoed the line and its end.
       text_screen.stream_column = 1;

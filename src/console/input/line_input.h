@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "console/errors/call_site.h"
 #include "console/numbers/number_input.h"
@@ -21,6 +22,12 @@ using Field = std::variant<std::string*, float*>;
 // line fits. Does not return on break or at the end of redirected input.
 void read_fields(std::string_view prompt, std::span<const Field> fields,
                  CallSite site = CallSite::current());
+
+// Texts that the lines of the next calls of read_fields start with, one a
+// call (its first prompt; a prompt after "Redo from start" starts empty).
+// Calls after the last text start empty as always. On a terminal in its own
+// line mode the text is not shown: an empty line keeps it.
+void preset_lines(std::vector<std::string> texts);
 
 struct TextItem {
   std::string text;

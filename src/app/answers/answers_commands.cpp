@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "app/answers/answers_commands.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/answers/answer_search.h"
+#include "app/tube_check/tube_file_reader.h"
+#include "console/channel/tool_io.h"
+#include "console/input/line_input.h"
+#include "console/numbers/extended.h"
+#include "console/screen/display_text.h"
+
+namespace kestrin {
+namespace {
+
+// Far more than 18 lines of the longest texts; a larger file is not read.
+constexpr std::size_t kFileLimit = 4 << 20;
+constexpr std::size_t kFoundShown = 24;
+
+void say(const std::string& text) {
+  tool_message(text + "\n");
+}
+
+std::optional<std::string> read_input(const std::string& file, const std::string& shown) {
+  ToolFile whole = read_tool_file(file, kFileLimit);
+  if (!whole.read) {
+    say(shown + ": cannot read: " + whole.reason);
+    return std::nullopt;
+  }
+  if (whole.over_limit) {
+    say(shown + ": not a tube data file: larger than " + std::to_string(kFileLimit) + " bytes");
+    return std::nullopt;
+  }
+  return std::move(whole.bytes);
+}
+
+// The answers of a tube data file, or nothing after naming what is lost.
+std::optional<AnswerLines> recover(const std::string& bytes, const std::string& shown) {
+  try {
+    Recovery recovery = recover_answers<Extended>(bytes);
+    for (int line : recovery.lost_lines)
+      say(shown + ": line " + std::to_string(line) + ": no typed values give this line");
+    if (!recovery.lost_lines.empty()) return std::nullopt;
+    return recovery.answers;
+  } catch (const MalformedTubeFile& m) {
+    const std::string found = !m.found_is_bytes ? m.found
+                              : m.found.empty()
+                                  ? "nothing"
+                                  : "\"" + code_page_437_display(m.found, kFoundShown) + "\"";
+    say(shown + ": line " + std::to_string(m.place.line) + ", field " +
+        std::to_string(m.place.field) + ": expected " + m.expected + ", found " + found);
+    return std::nullopt;
+  }
+}
+
+// An answers file: its first 15 lines (LF or CR LF ends), each fitting its
+// question; what follows them (the S and E) is not read.
+std::optional<AnswerLines> read_answers_file(const std::string& bytes, const std::string& shown) {
+  AnswerLines lines;
+  std::size_t start = 0;
+  for (int q = 0; q < kQuestions; ++q) {
+    if (start >= bytes.size()) {
+      say(shown + ": line " + std::to_string(q + 1) + ": the answers end before the question");
+      return std::nullopt;
+    }
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines[static_cast<std::size_t>(q)] = std::move(line);
+    start = end + 1;
+  }
+  TypedTube typed = type_answer_lines<Extended>(lines);
+  if (typed.refused_line != 0) {
+    say(shown + ": line " + std::to_string(typed.refused_line) +
+        ": line input refuses this answer");
+    return std::nullopt;
+  }
+  return lines;
+}
+
+}  // namespace
+
+int run_answers(const std::string& file) {
+  const std::string shown = host_name_display(file);
+  std::optional<std::string> bytes = read_input(file, shown);
+  if (!bytes) return 1;
+  std::optional<AnswerLines> answers = recover(*bytes, shown);
+  if (!answers) return 1;
+  std::string out;
+  for (const std::string& line : *answers) out += line + "\n";
+  out += "S\nE\n";
+  tool_output(out);
+  tool_flush();
+  return 0;
+}
+
+bool prepare_edit(const std::string& file) {
+  const std::string shown = host_name_display(file);
+  std::optional<std::string> bytes = read_input(file, shown);
+  if (!bytes) return false;
+  // A tube data file ends its lines with CR LF; an answers file with LF.
+  const bool tube_file =
+      bytes->find("\r\n") != std::string::npos && bytes->find("\r\n") == bytes->find('\n') - 1;
+  std::optional<AnswerLines> answers =
+      tube_file ? recover(*bytes, shown) : read_answers_file(*bytes, shown);
+  if (!answers) return false;
+  preset_lines(std::vector<std::string>(answers->begin(), answers->end()));
+  return true;
+}
+
+}  // namespace kestrin

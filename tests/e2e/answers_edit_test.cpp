@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// --answers and --edit with the real program: the answers typed back give
+// the file, a hand-edited table is refused with its lines named, and the
+// four screens opened on a file keep every answer not touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "support/process.h"
+#include "support/pty_terminal.h"
+#include "support/temp_dir.h"
+#include "support/tube_example.h"
+
+namespace kestrin::testing {
+namespace {
+
+std::vector<std::string> crlf_lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(file.substr(start, end - start));
+  return lines;
+}
+
+class Answers : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ProcessResult kestrin(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), kestrin_binary());
+    return run_process(arguments, input, dir.path());
+  }
+};
+
+TEST_F(Answers, TypedBackTheyGiveTheFile) {
+  write_file(dir.file("X500.TUB"), example_file());
+  ProcessResult answers = kestrin({"--answers", "X500.TUB"});
+  ASSERT_EQ(answers.exit_status, 0) << answers.err;
+  EXPECT_EQ(answers.err, "");
+  EXPECT_EQ(answers.out.substr(answers.out.size() - 4), "S\nE\n");
+  std::filesystem::remove(dir.file("X500.TUB"));
+  ProcessResult typed = kestrin({}, answers.out);
+  EXPECT_EQ(typed.exit_status, 0) << typed.err;
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
+TEST_F(Answers, HandEditedTableIsRefusedWithItsLines) {
+  std::string file = example_file();
+  file.replace(file.find(".375,.5,44,-6,-6,"), 17, ".375,.5,44,-6,-6.5,");
+  file.replace(file.find(",.2393,"), 7, ",.2493,");
+  write_file(dir.file("EDITED.TUB"), file);
+  for (const char* option : {"--answers", "--edit"}) {
+    ProcessResult r = kestrin({option, "EDITED.TUB"});
+    EXPECT_EQ(r.exit_status, 1) << option;
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_EQ(r.err,
+              "EDITED.TUB: line 8: no typed values give this line\n"
+              "EDITED.TUB: line 11: no typed values give this line\n")
+        << option;
+  }
+  ProcessResult missing = kestrin({"--answers", "NONE.TUB"});
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_NE(missing.err.find("NONE.TUB: cannot read: "), std::string::npos) << missing.err;
+}
+
+class Edit : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::unique_ptr<PtyTerminal> t;
+
+  void start(const std::string& file) {
+    PtyOptions options;
+    options.argv = {kestrin_binary(), "--edit", file};
+    options.directory = dir.path();
+    t = std::make_unique<PtyTerminal>(options);
+    ASSERT_TRUE(t->wait_for_text("? X500"));
+    // What S writes is the screens' work, not the file left as it was.
+    std::filesystem::remove(dir.file("X500.TUB"));
+  }
+  // Keys for the fifteen questions, then S and E.
+  void answer(const std::string& keys) {
+    t->write(keys);
+    ASSERT_TRUE(t->wait_for_text("Select Entry"));
+    t->write("s");
+    ASSERT_TRUE(t->wait_until([&] { return std::filesystem::exists(dir.file("X500.TUB")); }));
+    t->write("e");
+    ASSERT_TRUE(t->wait_for_exit());
+    EXPECT_EQ(t->exit_code(), 0);
+  }
+};
+
+TEST_F(Edit, EveryAnswerKeptGivesTheSameBytes) {
+  write_file(dir.file("X500.TUB"), example_file());
+  start("X500.TUB");
+  answer(std::string(15, '\r'));
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
+TEST_F(Edit, TheNextTubeStartsEmpty) {
+  write_file(dir.file("X500.TUB"), example_file());
+  start("X500.TUB");
+  t->write(std::string(15, '\r'));
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  t->write("n");
+  ASSERT_TRUE(t->wait_for_text("Enter Abbreviated Tube Name"));
+  ASSERT_TRUE(t->wait_until([&] { return t->screen().row_text(14) == std::string(14, ' ') + "?"; }))
+      << t->screen().row_text(14);
+}
+
+TEST_F(Edit, AnAnswersFileOpensTheSameWay) {
+  write_file(dir.file("x500.txt"), example_script("\n") + "S\nE\n");
+  start("x500.txt");
+  answer(std::string(15, '\r'));
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
+// The sixth grid voltage at the low plate voltage, 28.5 made 29 (Ctrl-U, the
+// line anew): only the two segments that meet at that point change.
+TEST_F(Edit, OneAnswerChangedChangesOnlyItsRows) {
+  write_file(dir.file("X500.TUB"), example_file());
+  start("X500.TUB");
+  answer(std::string(11, '\r') + "\x15" + "0,5,10.5,16,22,29,35,42\r" + std::string(3, '\r'));
+  const std::vector<std::string> before = crlf_lines(example_file());
+  const std::vector<std::string> after = crlf_lines(read_file(dir.file("X500.TUB")));
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t n = 0; n < before.size(); ++n) {
+    if (n + 1 == 10 || n + 1 == 11)
+      EXPECT_NE(after[n], before[n]) << "line " << n + 1;
+    else
+      EXPECT_EQ(after[n], before[n]) << "line " << n + 1;
+  }
+  // The same as typing the changed tube afresh.
+  std::vector<std::string> answers = example_answers();
+  answers[11] = "0,5,10.5,16,22,29,35,42";
+  std::string script;
+  for (const std::string& a : answers) script += a + "\n";
+  TempDir fresh;
+  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", fresh.path());
+  EXPECT_EQ(typed.exit_status, 0);
+  EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
+}
+
+// A terminal that cannot place its cursor: the answers are not shown, an
+// empty line keeps one and a typed line replaces it.
+TEST(EditLineMode, AnEmptyLineKeepsTheAnswer) {
+  TempDir dir;
+  write_file(dir.file("X500.TUB"), example_file());
+  PtyOptions options;
+  options.argv = {kestrin_binary(), "--edit", "X500.TUB"};
+  options.env = {"TERM=dumb", "LC_ALL=C.UTF-8"};
+  options.directory = dir.path();
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  std::filesystem::remove(dir.file("X500.TUB"));
+  t.write("\r\r4500\r" + std::string(12, '\r'));  // a new maximum plate voltage
+  ASSERT_TRUE(t.wait_for_text("Select Entry"));
+  t.write("s\r");
+  std::string expected = example_file();
+  expected.replace(expected.find("\r\n4000\r\n"), 8, "\r\n4500\r\n");
+  EXPECT_TRUE(t.wait_until([&] { return read_file(dir.file("X500.TUB")) == expected; }));
+  t.write("e\r");
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
