@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/channel/channel.h"
 #include "console/screen/display.h"
@@ -21,6 +22,8 @@ namespace kestrin {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+std::string stop_note;
 
 // The report line between its line ends, in the colours last set whatever
 // the cells it lands on showed; on the display it blanks the rest of its row,
@@ -67,6 +70,7 @@ void write_report(const RunError& error) {
   }
   restore_console();
   platform::stdout_flush();
+  if (!stop_note.empty()) platform::stderr_write(stop_note + "\n");
   std::_Exit(exit_status);
 }
 
@@ -75,6 +79,10 @@ void write_report(const RunError& error) {
 void error_stop(const RunError& error) {
   write_report(error);
   finish_stop(255);
+}
+
+void set_stop_note(std::string line) {
+  stop_note = std::move(line);
 }
 
 void break_stop() {

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// A file the program keeps of its own, in its state directory (never the
+// current directory): made on the first write, rewritten whole after, the
+// oldest beyond a number removed. Failures leave no file and say nothing:
+// keeping is a service, not part of the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+// Writes `bytes` as the kept file: the first write after kept_file_forget
+// makes a new file named `stem`-TIME`suffix` (at most `keep` such files are
+// left in the directory); later writes replace it whole. False when nothing
+// could be written.
+bool kept_file_write(std::string_view stem, std::string_view suffix, int keep,
+                     std::string_view bytes);
+
+// Removes the kept file, if any, and forgets it.
+void kept_file_remove();
+
+// Forgets the kept file, leaving it where it is: the next write makes another.
+void kept_file_forget();
+
+// The host path of the kept file, "" when there is none.
+const std::string& kept_file_path();
+
+}  // namespace kestrin
