@@ -117,15 +117,17 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
         const int q = decade - k + 1;
         const double step = power_of_ten_d(q);
         const double from_n = std::ceil(low / step), to_n = std::floor(high / step);
-        if (to_n < static_cast<double>(smallest) || from_n > static_cast<double>(largest)) continue;
+        if (to_n < static_cast<double>(smallest) || from_n > static_cast<double>(largest))
+          continue;
         const std::uint64_t n_lo =
             std::max(smallest, static_cast<std::uint64_t>(std::max(from_n, 1.0)));
         const std::uint64_t n_hi = std::min(largest, static_cast<std::uint64_t>(to_n));
         if (n_lo > n_hi) continue;
         const double near = std::round(middle / step);
-        std::uint64_t n0 = near < static_cast<double>(n_lo)   ? n_lo
-                           : near > static_cast<double>(n_hi) ? n_hi
-                                                              : static_cast<std::uint64_t>(near);
+        std::uint64_t n0 = near < static_cast<double>(n_lo) ? n_lo
+                           : near > static_cast<double>(n_hi)
+                               ? n_hi
+                               : static_cast<std::uint64_t>(near);
         int tried = 0;
         for (std::uint64_t offset = 0; tried < kTriesAround && offset <= n_hi - n_lo; ++offset) {
           for (int direction = 0; direction < 2; ++direction) {
