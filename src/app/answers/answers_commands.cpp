@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/answers/answers_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "app/answers/answer_search.h"
 #include "app/answers/answers_file.h"
+#include "app/answers/kept_answers.h"
 #include "app/tube_check/tube_file_reader.h"
 #include "console/channel/tool_io.h"
 #include "console/input/line_input.h"
@@ -58,7 +60,8 @@ std::optional<AnswerLines> recover(const std::string& bytes, const std::string& 
 // An answers file: its first 15 lines, each fitting its question; what
 // follows them (the S and E) is not read. A shorter file (answers kept
 // through a stop) leaves the questions after its last line empty.
-std::optional<AnswerLines> read_answers_file(const std::string& bytes, const std::string& shown) {
+std::optional<AnswerLines> read_answers_file(const std::string& file, const std::string& bytes,
+                                             const std::string& shown) {
   std::vector<std::string> given = answers_file_lines(bytes);
   if (given.empty()) {
     say(shown + ": line 1: the answers end before the question");
@@ -72,6 +75,7 @@ std::optional<AnswerLines> read_answers_file(const std::string& bytes, const std
         ": line input refuses this answer");
     return std::nullopt;
   }
+  offer_kept_answers(file, lines, static_cast<int>(std::min(given.size(), lines.size())));
   return lines;
 }
 
@@ -99,7 +103,7 @@ bool prepare_edit(const std::string& file) {
   const bool tube_file =
       bytes->find("\r\n") != std::string::npos && bytes->find("\r\n") == bytes->find('\n') - 1;
   std::optional<AnswerLines> answers =
-      tube_file ? recover(*bytes, shown) : read_answers_file(*bytes, shown);
+      tube_file ? recover(*bytes, shown) : read_answers_file(file, *bytes, shown);
   if (!answers) return false;
   preset_lines(std::vector<std::string>(answers->begin(), answers->end()));
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/answers/answer_lines.h"
+
 namespace kestrin {
 
 // The number of kept answers files left in the directory.
@@ -20,6 +22,11 @@ std::string kept_answers_stem(std::string_view tube_name);
 // order; after the fifteenth a new tube begins). Keeps it when standard
 // input is a terminal; says nothing when it cannot.
 void keep_answer(std::string line);
+
+// `kestrin --edit FILE`, its first `given` answers in `lines`: when FILE is
+// one of the kept answers files, the answers typed go on in it (the ones
+// not typed again stay), and the save removes it.
+void offer_kept_answers(const std::string& file, const AnswerLines& lines, int given);
 
 // The menu's S: the tube file written, then its kept answers removed.
 void save_tube();

@@ -56,6 +56,14 @@ bool kept_file_write(std::string_view stem, std::string_view suffix, int keep,
   return written;
 }
 
+bool kept_file_take_up(const std::string& path) {
+  std::string directory = platform::made_state_directory();
+  if (directory.empty() || !platform::is_file_in(path, directory)) return false;
+  kept_path = path;
+  written = true;
+  return true;
+}
+
 void kept_file_remove() {
   if (!kept_path.empty()) platform::remove_file(kept_path);
   kept_file_forget();

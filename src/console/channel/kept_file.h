@@ -17,6 +17,10 @@ namespace kestrin {
 bool kept_file_write(std::string_view stem, std::string_view suffix, int keep,
                      std::string_view bytes);
 
+// Takes `path` as the kept file when it is one of the directory's (a kept
+// file taken up again): the writes go on replacing it. False otherwise.
+bool kept_file_take_up(const std::string& path);
+
 // Removes the kept file, if any, and forgets it.
 void kept_file_remove();
 

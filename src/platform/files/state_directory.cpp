@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -57,6 +58,17 @@ bool create_private_file(const std::string& path) {
   if (handle < 0) return false;
   close(handle);
   return true;
+}
+
+bool is_file_in(const std::string& path, const std::string& directory) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char* found = realpath(split_path(path).directory.c_str(), nullptr);
+  char* wanted = realpath(directory.c_str(), nullptr);
+  bool same = found != nullptr && wanted != nullptr && std::strcmp(found, wanted) == 0;
+  std::free(found);
+  std::free(wanted);
+  return same;
 }
 
 void remove_file(const std::string& path) {

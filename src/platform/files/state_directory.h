@@ -17,6 +17,9 @@ std::string made_state_directory();
 // it exists already or cannot be made.
 bool create_private_file(const std::string& path);
 
+// Whether `path` is a regular file directly in `directory`.
+bool is_file_in(const std::string& path, const std::string& directory);
+
 // Removes the file `path`; a failure is ignored.
 void remove_file(const std::string& path);
 
