@@ -16,6 +16,7 @@
 #include "console/stop/error_messages.h"
 #include "console/stop/error_report.h"
 #include "platform/process/key_wait.h"
+#include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
 
 namespace kestrin {
@@ -83,6 +84,8 @@ void error_stop(const RunError& error) {
 
 void set_stop_note(std::string line) {
   stop_note = std::move(line);
+  // A signal that ends the run says it too.
+  platform::signals_note_farewell(stop_note.empty() ? nullptr : (stop_note + "\n").c_str());
 }
 
 void break_stop() {
