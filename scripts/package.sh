@@ -143,12 +143,12 @@ else
       grep -qx 'Architecture: all' <<<"$fields"; then
       tools+=("$name")
     else
-      # Only multiarch could give it, and multiarch pairs the target's C
-      # library with this machine's very version.
+      # A library of the target that the sysroot lacks. Multiarch is not
+      # used: it would pair the target's C library with this machine's very
+      # version, which the target's index may not have.
       machine_libc=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
       target_libc=$(dpkg-query --admindir="$sysroot/.dpkg" -W -f='${Version}' libc6)
-      refused+=("$name:$host_arch (not in the sysroot; multiarch would need libc6:$host_arch" \
-        "at this machine's $machine_libc, the $host_arch index has $target_libc)")
+      refused+=("$name:$host_arch is not in the sysroot (scripts/sysroot.sh lists its packages); from multiarch it would need libc6:$host_arch at this machine's version $machine_libc, and the $host_arch index has $target_libc")
     fi
   done < <(host_build_deps "$host_arch" "$profile_list")
   missing_tools=()
@@ -162,8 +162,8 @@ else
       paste -sd ';' -): would change to install ${missing_tools[*]}")
   fi
   if ((${#refused[@]})); then
-    say "stopping before anything is installed: a build dependency for $host_arch cannot be had" \
-      "without changing this machine's own packages:"
+    say "stopping before anything is installed: a build dependency for $host_arch is not in the" \
+      "sysroot, or cannot be installed without changing this machine's own packages:"
     printf '  %s\n' "${refused[@]}" >&2
     exit 1
   fi
