@@ -212,8 +212,13 @@ deb="dist/kestrin_${version}_${host_arch}.deb"
 unpacked="$work/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { say "the package's version is not $version"; exit 1; }
-if [ "$host_arch" = "$build_arch" ]; then
-  reported=$("$unpacked/usr/bin/kestrin" --version)
+run_packaged=()
+if [ "$host_arch" != "$build_arch" ]; then
+  run_packaged=("qemu-$(dpkg-architecture -a "$host_arch" -q DEB_HOST_GNU_CPU 2>/dev/null)" -L "$sysroot")
+  command -v "${run_packaged[0]}" >/dev/null || run_packaged=()
+fi
+if [ "$host_arch" = "$build_arch" ] || ((${#run_packaged[@]})); then
+  reported=$("${run_packaged[@]}" "$unpacked/usr/bin/kestrin" --version)
   [ "$reported" = "kestrin $version" ] || { say "kestrin --version says '$reported'"; exit 1; }
 fi
 sh tests/package/manual_page_lint.sh "$unpacked/usr/share/man/man1/kestrin.1.gz" >/dev/null
