@@ -29,7 +29,9 @@ say() { echo "sysroot $arch: $*" >&2; }
 # What the build and the tests link, and the locale sources (the locales
 # package is the same for every architecture) and terminfo entries the tests
 # read, so that the emulated tests see the target's files, not the machine's.
-packages=(libc6-dev libstdc++-12-dev libgtest-dev libgmock-dev libgmp-dev libmpfr-dev
+# The C++ runtime's version is the release's default compiler's (that of
+# its g++ and g++-TRIPLET), added once the lists are there.
+packages=(libc6-dev libgtest-dev libgmock-dev libgmp-dev libmpfr-dev
           libvterm-dev libtinfo6 libncurses-dev ncurses-base ncurses-term locales)
 
 if [ -n "${KESTRIN_CACHE:-}" ]; then
@@ -67,7 +69,7 @@ if [ -n "${KESTRIN_CROSS_SOURCES:-}" ]; then
   cp "$KESTRIN_CROSS_SOURCES" "$sources.new"
 else
   [ -r "$keyring" ] || { say "$keyring is missing (package debian-archive-keyring)"; exit 1; }
-  targets=$(apt-get indextargets --format '$(RELEASE) $(COMPONENT) $(REPO_URI)' 'Identifier: Packages')
+  targets=$(apt-get indextargets --no-release-info --format '$(RELEASE) $(COMPONENT) $(REPO_URI)' 'Identifier: Packages')
   : >"$sources.new"
   for suite in "$codename" "$codename-updates" "$codename-security"; do
     uri=$(awk -v s="$suite" '$1 == s && $2 == "main" { print $3; exit }' <<<"$targets")
@@ -121,20 +123,34 @@ update() {
 }
 lists_age=${KESTRIN_CROSS_LISTS_AGE:-1440}
 updated_now=
-if [ ! -e "$apt_dir/updated" ] || [ -n "$(find "$apt_dir/updated" -mmin +"$lists_age")" ]; then
+if [ ! -e "$apt_dir/updated" ] || [ -n "$(find "$apt_dir/updated" -mmin +"$lists_age")" ] ||
+  ! compgen -G "$apt_dir/lists/*_Packages*" >/dev/null; then
   update
   updated_now=1
 fi
 
 # The set of packages (with dependencies) as apt resolves it from these
-# lists; when it and the lists are unchanged, the sysroot is up to date.
+# lists; when it is unchanged, the sysroot is up to date.
 resolve() {
-  apt_private install -s "${packages[@]}" 2>"$apt_dir/log/resolve.log" |
+  local gcc_major
+  : >"$apt_dir/log/resolve.log"
+  gcc_major=$(apt-cache -c "$conf" depends g++ 2>>"$apt_dir/log/resolve.log" |
+    sed -n 's/^ *Depends: g++-\([0-9][0-9]*\)$/\1/p' | head -n1)
+  [ -n "$gcc_major" ] || return 1
+  apt_private install -s "${packages[@]}" "libstdc++-$gcc_major-dev" 2>>"$apt_dir/log/resolve.log" |
     awk '$1 == "Inst" { gsub(/[()]/, "", $3); print $2, $3 }' | sort
 }
-plan=$(resolve) || { cat "$apt_dir/log/resolve.log" >&2; say "the packages do not resolve"; exit 1; }
-[ -n "$plan" ] || { cat "$apt_dir/log/resolve.log" >&2; say "apt planned no package"; exit 1; }
-stamp="$(printf '%s\n' "${packages[@]}" "--" "$plan")"
+plan=$(resolve) || plan=
+if [ -z "$plan" ] && [ -z "$updated_now" ]; then
+  update
+  updated_now=1
+  plan=$(resolve) || plan=
+fi
+[ -n "$plan" ] || { cat "$apt_dir/log/resolve.log" >&2; say "the packages do not resolve"; exit 1; }
+# This script's own text is part of the stamp: a change in how the sysroot
+# is made makes it anew.
+this_script=$(sha256sum <"${BASH_SOURCE[0]}" | cut -d' ' -f1)
+stamp="$(printf '%s\n' "$this_script" "${packages[@]}" "--" "$plan")"
 
 # The emulator's prefix is also the guest's view of "/" when it lists it: a
 # program that looks up /tmp or /dev by listing the root must find them
@@ -158,13 +174,18 @@ if [ -e "$sysroot/.packages" ] && [ "$(cat "$sysroot/.packages")" = "$stamp" ]; 
 fi
 
 say "downloading $(wc -l <<<"$plan") packages"
-download() { apt_private install --download-only -y "${packages[@]}" >"$apt_dir/log/download.log" 2>&1; }
+download() {
+  # Exactly the planned versions.
+  local wanted=()
+  mapfile -t wanted < <(tr ' ' = <<<"$plan")
+  apt_private install --download-only -y "${wanted[@]}" >"$apt_dir/log/download.log" 2>&1
+}
 if ! download; then
   # An old list may name files that the mirror no longer has.
   if [ -z "$updated_now" ]; then
     update
     plan=$(resolve)
-    stamp="$(printf '%s\n' "${packages[@]}" "--" "$plan")"
+    stamp="$(printf '%s\n' "$this_script" "${packages[@]}" "--" "$plan")"
   fi
   download || { cat "$apt_dir/log/download.log" >&2; say "downloading failed"; exit 1; }
 fi
@@ -207,6 +228,12 @@ for file in "${files[@]}"; do
     sed "s|^|$sysroot|" >"$admin/info/$name.list"
 done
 rm -rf "$sysroot.new/.control"
+
+# A release whose packages ship /usr only has the root's links of a merged
+# /usr made by the system's installer: made here.
+for dir in bin sbin lib; do
+  [ -e "$sysroot.new/$dir" ] || [ ! -d "$sysroot.new/usr/$dir" ] || ln -s "usr/$dir" "$sysroot.new/$dir"
+done
 
 # Absolute links point into the machine's root: made relative, so that they
 # stay inside the sysroot for the linker and the emulator alike.
