@@ -224,14 +224,25 @@ for file in "${files[@]}"; do
   for part in symbols shlibs; do
     [ ! -e "$control/$part" ] || cp "$control/$part" "$admin/info/$name.$part"
   done
+  # Each path under both of its names in the merged /usr.
   dpkg-deb --fsys-tarfile "$file" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' |
-    sed "s|^|$sysroot|" >"$admin/info/$name.list"
+    awk -v root="$sysroot" '{ print root $0 }
+      /^\/(bin|sbin|lib[^\/]*)(\/|$)/ { print root "/usr" $0 }
+      /^\/usr\/(bin|sbin|lib[^\/]*)(\/|$)/ { print root substr($0, 5) }' >"$admin/info/$name.list"
 done
 rm -rf "$sysroot.new/.control"
 
-# A release whose packages ship /usr only has the root's links of a merged
-# /usr made by the system's installer: made here.
-for dir in bin sbin lib; do
+# A merged /usr, as on the machine: the target's loader looks for a library
+# in /lib/TRIPLET before /usr/lib/TRIPLET, and the emulator takes the
+# machine's file wherever the sysroot has none, so with separate folders a
+# library of /usr/lib could come from the machine (from its multiarch
+# packages, where it has some) instead of the sysroot.
+for dir in bin sbin lib lib32 lib64 libx32; do
+  if [ -d "$sysroot.new/$dir" ] && [ ! -L "$sysroot.new/$dir" ]; then
+    mkdir -p "$sysroot.new/usr/$dir"
+    tar -C "$sysroot.new/$dir" -cf - . | tar -C "$sysroot.new/usr/$dir" -xf -
+    rm -rf "$sysroot.new/$dir"
+  fi
   [ -e "$sysroot.new/$dir" ] || [ ! -d "$sysroot.new/usr/$dir" ] || ln -s "usr/$dir" "$sysroot.new/$dir"
 done
 
