@@ -134,7 +134,7 @@ else
       # The machine's pkg-config, pointed at the sysroot by debian/rules.
       pkg-config) tools+=(pkg-config); continue ;;
     esac
-    if dpkg-query --admindir="$sysroot/.dpkg" -W "$name" >/dev/null 2>&1; then
+    if [ "$(dpkg-query --admindir="$sysroot/.dpkg" -W -f='${db:Status-Status}' "$name" 2>/dev/null)" = installed ]; then
       in_sysroot+=("$name")
       continue
     fi
