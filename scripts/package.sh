@@ -5,8 +5,9 @@
 #
 #   scripts/package.sh [--arch ARCH] [-j JOBS]
 #
-# --arch cross-builds for another Debian architecture (arm64 is the one
-# prepared) with Debian's cross toolchain and multiarch libraries. The build
+# --arch cross-builds for another Debian architecture (arm64, armhf, s390x)
+# with Debian's cross toolchain against a sysroot of that architecture's own
+# packages (scripts/sysroot.sh), and runs the tests under qemu-user. The build
 # uses JOBS cores (default: nproc, which follows taskset). DEB_BUILD_OPTIONS
 # from the environment is passed on; with nocheck the tests are not built.
 set -euo pipefail
@@ -106,63 +107,72 @@ if [ "$host_arch" = "$build_arch" ]; then
     apt_get build-dep -y -qq "${build_dep_flags[@]}" ./ >/dev/null
   fi
 else
-  # Cross build: the foreign architecture's libraries come from multiarch.
-  # Its C library must be the build machine's version, or apt upgrades the
-  # machine's own packages to pair them.
-  triplet=$(dpkg-architecture -a "$host_arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)
-  foreign=$(dpkg --print-foreign-architectures)
-  if ! grep -qx "$host_arch" <<<"$foreign"; then
-    as_root dpkg --add-architecture "$host_arch"
-  fi
-  apt_update
-  libc_version=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
-  install_missing qemu-user
+  # Cross build: the target's libraries come from a sysroot of its own
+  # packages (scripts/sysroot.sh), never from multiarch, so that none of this
+  # machine's packages change and its C library may be newer than the
+  # target's. Tools come from the machine.
+  triplet=$(dpkg-architecture -a "$host_arch" -q DEB_HOST_MULTIARCH 2>/dev/null)
+  case $host_arch in
+    arm64 | armhf | s390x) ;;
+    *) say "no sysroot is prepared for $host_arch (scripts/sysroot.sh: arm64, armhf, s390x)"; exit 1 ;;
+  esac
   cross_essential=crossbuild-essential-$host_arch
+  # The plan of every install is checked before anything is installed.
+  tools=()
   if adds_only install --no-install-recommends "$cross_essential"; then
-    install_missing "$cross_essential"
+    tools+=("$cross_essential")
   else
-    install_missing "g++-$triplet"
+    tools+=("g++-$triplet")
   fi
-  if ! dpkg-query -W -f='${Status}' "libc6:$host_arch" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
-    apt_get install -y -qq --no-install-recommends "libc6:$host_arch=$libc_version" >/dev/null
+  in_sysroot=()
+  refused=()
+  sysroot=$(scripts/sysroot.sh "$host_arch")
+  while read -r dep; do
+    name=${dep%%:*}
+    case $name in
+      debhelper-compat) continue ;;
+      # The machine's pkg-config, pointed at the sysroot by debian/rules.
+      pkg-config) tools+=(pkg-config); continue ;;
+    esac
+    if [ "$(dpkg-query --admindir="$sysroot/.dpkg" -W -f='${db:Status-Status}' "$name" 2>/dev/null)" = installed ]; then
+      in_sysroot+=("$name")
+      continue
+    fi
+    fields=$(apt-cache show "$name:$build_arch" 2>/dev/null | sed '/^$/q' || true)
+    if [ "$dep" = "$name:native" ] || grep -qx 'Multi-Arch: foreign' <<<"$fields" ||
+      grep -qx 'Architecture: all' <<<"$fields"; then
+      tools+=("$name")
+    else
+      # A library of the target that the sysroot lacks. Multiarch is not
+      # used: it would pair the target's C library with this machine's very
+      # version, which the target's index may not have.
+      machine_libc=$(dpkg-query -W -f='${Version}' "libc6:$build_arch")
+      target_libc=$(dpkg-query --admindir="$sysroot/.dpkg" -W -f='${Version}' libc6)
+      refused+=("$name:$host_arch is not in the sysroot (scripts/sysroot.sh lists its packages); from multiarch it would need libc6:$host_arch at this machine's version $machine_libc, and the $host_arch index has $target_libc")
+    fi
+  done < <(host_build_deps "$host_arch" "$profile_list")
+  missing_tools=()
+  for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' ||
+      missing_tools+=("$p")
+  done
+  if ((${#missing_tools[@]})) && ! adds_only install --no-install-recommends "${missing_tools[@]}"; then
+    refused+=("$(apt-get -s -o Debug::NoLocking=1 install --no-install-recommends "${missing_tools[@]}" 2>&1 |
+      sed -nE 's/^Inst ([^ ]+) \[([^]]+)\] \(([^ ]+).*/\1 (installed \2, wanted \3)/p; s/^Remv (.*)/\1 (removed)/p' |
+      paste -sd ';' -): would change to install ${missing_tools[*]}")
   fi
-  if adds_only build-dep -a "$host_arch" "${build_dep_flags[@]}" ./; then
-    say "installing the build dependencies for $host_arch"
-    apt_get build-dep -y -qq -a "$host_arch" "${build_dep_flags[@]}" ./ >/dev/null
-  else
-    # Each dependency that installs without changing the machine's packages
-    # is installed; the rest are listed and the build goes on without the
-    # dependency check (-d). The cross toolchain stands in for
-    # crossbuild-essential.
-    not_checked=()
-    dpkg-query -W -f='${Status}' "$cross_essential" 2>/dev/null |
-      grep -qE 'install ok (installed|triggers-)' ||
-      not_checked+=("$cross_essential (g++-$triplet instead)")
-    while read -r dep; do
-      name=${dep%%:*}
-      [ "$name" != debhelper-compat ] || continue
-      multi_arch=$(apt-cache show "$name:$build_arch" 2>/dev/null |
-        awk '/^Multi-Arch:/ { print $2; exit }' || true)
-      if [ "$dep" = "$name:native" ] || [ "$multi_arch" = foreign ]; then
-        target=$name
-      else
-        target="$name:$host_arch"
-      fi
-      if dpkg-query -W -f='${Status}' "$target" 2>/dev/null | grep -qE 'install ok (installed|triggers-)'; then
-        continue
-      fi
-      if adds_only install --no-install-recommends "$target"; then
-        install_missing "$target"
-      else
-        not_checked+=("$target")
-      fi
-    done < <(host_build_deps "$host_arch" "$profile_list")
-    say "build dependencies not checked for $host_arch (installing them would change" \
-      "this machine's own packages):"
-    printf '  %s\n' "${not_checked[@]}" >&2
-    buildpackage_flags+=(-d)
+  if ((${#refused[@]})); then
+    say "stopping before anything is installed: a build dependency for $host_arch is not in the" \
+      "sysroot, or cannot be installed without changing this machine's own packages:"
+    printf '  %s\n' "${refused[@]}" >&2
+    exit 1
   fi
-  buildpackage_flags+=(-a "$host_arch")
+  ((${#missing_tools[@]} == 0)) || install_missing "${missing_tools[@]}"
+  say "build dependencies for $host_arch from the sysroot $sysroot: ${in_sysroot[*]}"
+  # The sysroot's packages are not in the machine's dpkg database, so
+  # dpkg-checkbuilddeps cannot see them: checked above instead (-d).
+  export KESTRIN_SYSROOT=$sysroot
+  buildpackage_flags+=(-d -a "$host_arch")
 fi
 
 # Build from a copy of the tree, so that dpkg-buildpackage's output (written
@@ -202,8 +212,13 @@ deb="dist/kestrin_${version}_${host_arch}.deb"
 unpacked="$work/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { say "the package's version is not $version"; exit 1; }
-if [ "$host_arch" = "$build_arch" ]; then
-  reported=$("$unpacked/usr/bin/kestrin" --version)
+run_packaged=()
+if [ "$host_arch" != "$build_arch" ]; then
+  run_packaged=("qemu-$(dpkg-architecture -a "$host_arch" -q DEB_HOST_GNU_CPU 2>/dev/null)" -L "$sysroot")
+  command -v "${run_packaged[0]}" >/dev/null || run_packaged=()
+fi
+if [ "$host_arch" = "$build_arch" ] || ((${#run_packaged[@]})); then
+  reported=$("${run_packaged[@]}" "$unpacked/usr/bin/kestrin" --version)
   [ "$reported" = "kestrin $version" ] || { say "kestrin --version says '$reported'"; exit 1; }
 fi
 sh tests/package/manual_page_lint.sh "$unpacked/usr/share/man/man1/kestrin.1.gz" >/dev/null

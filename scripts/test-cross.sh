@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Cross-builds Kestrin for another processor and runs the whole suite under
 # qemu user emulation: arm64 (long double is quad), armhf (32-bit, long double
-# is double, no 128-bit integers), s390x (big-endian). Installs what it needs.
+# is double, no 128-bit integers), s390x (big-endian). The target's libraries
+# come from a sysroot of its own packages (scripts/sysroot.sh), so none of the
+# machine's packages change; the cross compiler and qemu-user are installed
+# on the machine when missing.
 #   scripts/test-cross.sh arm64|armhf|s390x [--install-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,46 +28,51 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-# The foreign C library must be the very version of the native one: without
-# the pin apt would upgrade amd64 packages, or find no installable set.
-libc_version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
-packages=(qemu-user "g++-$triplet" cmake make pkg-config locales "libc6:$arch=$libc_version"
-          "libgtest-dev:$arch" "libgmock-dev:$arch" "libgmp-dev:$arch" "libmpfr-dev:$arch"
-          "libvterm-dev:$arch" "libtinfo6:$arch")
+# The machine's own tools only: the emulator and the cross compiler.
+packages=(qemu-user "g++-$triplet" cmake make pkg-config debian-archive-keyring)
 missing=()
-for p in "${packages[@]}"; do installed "${p%%=*}" || missing+=("$p"); done
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}" >&2
-  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
   apt_get update
   apt_get install --no-install-recommends "${missing[@]}" >/dev/null
 fi
+sysroot=$(scripts/sysroot.sh "$arch")
 [ "${2:-}" = --install-only ] && exit 0
 
-# A plain cross configuration: compiler, system, processor, and the emulator
-# named explicitly (no binfmt_misc), with the foreign libraries' root "/"
-# where the multiarch C library and its loader are.
+# Some tests run the program as user nobody, through the emulator, which then
+# reads the sysroot as that user.
+if [ "$(id -u)" -eq 0 ] &&
+  ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$sysroot/usr/lib/$triplet/libc.so"; then
+  echo "$0: user nobody cannot read $sysroot, which the tests that run as another" \
+    "user need: set KESTRIN_CACHE to a folder every user can read" >&2
+  exit 1
+fi
+
+# A plain cross configuration (compiler, system, processor) with the
+# sysroot's toolchain file, and the emulator named explicitly (no
+# binfmt_misc) with the sysroot as its prefix. A build made against another
+# set of the target's packages starts afresh.
 build=build-cross-$arch
+if ! cmp -s "$sysroot/.packages" "$build/sysroot-packages"; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  cp "$sysroot/.packages" "$build/sysroot-packages"
+fi
 emulator=$(command -v "$qemu")
-export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
+export PKG_CONFIG_SYSROOT_DIR=$sysroot
+export PKG_CONFIG_LIBDIR=$sysroot/usr/lib/$triplet/pkgconfig:$sysroot/usr/share/pkgconfig
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor" \
-  -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_LIBRARY_ARCHITECTURE="$triplet" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;/" -DKESTRIN_BENCH=OFF \
-  -DKESTRIN_TINFO_LIBRARY="/usr/lib/$triplet/libtinfo.so.6"
+  -DCMAKE_CXX_COMPILER="$triplet-g++" \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/sysroot-toolchain.cmake" \
+  -DKESTRIN_SYSROOT="$sysroot" -DKESTRIN_TRIPLET="$triplet" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$sysroot" -DKESTRIN_BENCH=OFF
 cmake --build "$build" -j"$jobs"
 
-# glibc's compiled locales are in the machine's byte order: for a
-# big-endian guest the ones the tests use are built afresh and found
-# through LOCPATH.
-if [ "$arch" = s390x ]; then
-  export LOCPATH=$PWD/$build/locales
-  mkdir -p "$LOCPATH"
-  for locale in C.UTF-8 en_US.ISO-8859-1; do
-    [ -d "$LOCPATH/$locale" ] ||
-      localedef --big-endian -i "${locale%%.*}" -f "${locale#*.}" "$LOCPATH/$locale"
-  done
-fi
+# The locales the tests use, compiled for the target's byte order (the
+# machine's are little-endian, s390x is big-endian), from the sysroot.
+export LOCPATH=$sysroot/usr/lib/locale
 
 # Tests whose subject is the host's kernel rather than the processor run
 # natively only: "ctest name pattern :: reason". Everything else runs under

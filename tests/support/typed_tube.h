@@ -32,8 +32,10 @@ inline float typed_value(const std::string& text) {
 // empty `stopped` unless the program's computation stops on it.
 inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* stopped = nullptr) {
   TubeRecord r{};
-  r.tube_name = "T";
-  r.cooling = "AIR";
+  // Built, then moved in: GCC 12 for s390x misreads an assignment from a
+  // literal here as an overlapping copy (-Wrestrict).
+  r.tube_name = std::string(1, 'T');
+  r.cooling = std::string("AIR");
   r.plate_voltage_low = typed_value(typed.low);
   r.plate_voltage_high = typed_value(typed.high);
   r.max_plate_voltage = typed_value(typed.most);
