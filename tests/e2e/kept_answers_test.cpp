@@ -3,6 +3,7 @@
 // stop at S and taken up again with --edit, gone after a save, named safely
 // whatever the tube name holds, and never kept for a script.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -125,6 +126,32 @@ TEST_F(Kept, RemovedWhenTheTubeIsSaved) {
   ASSERT_TRUE(t->type_until_exit("x"));
   EXPECT_EQ(t->exit_code(), 0);
   EXPECT_NE(std::string(t->output()).find(kept_line(only_kept())), std::string::npos);
+}
+
+// A signal ends the run as ever, and names the kept answers after giving
+// the terminal back; taken up again, a partial file starts the questions
+// it has not reached empty, and goes on in the same file.
+TEST_F(Kept, ASignalNamesThemAndEditTakesUpAPartialFile) {
+  start();
+  t->write("X500\rAIR\r");
+  ASSERT_TRUE(t->wait_for_text("Max DC Plate Voltage"));
+  ASSERT_TRUE(t->wait_until([&] { return read_file(only_kept()) == "X500\nAIR\n"; }));
+  const std::string kept = only_kept();
+  kill(t->pid(), SIGTERM);
+  ASSERT_TRUE(t->wait_for_exit());
+  EXPECT_EQ(t->exit_signal(), SIGTERM);
+  EXPECT_NE(std::string(t->output()).find(kept_line(kept)), std::string::npos);
+
+  start({"--edit", kept});
+  t->write("\r\r" + answers_from(2));
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  EXPECT_EQ(files_in(kept_dir()), std::vector<std::string>{fs::path(kept).filename().string()});
+  EXPECT_EQ(read_file(kept), example_script("\n"));
+  t->write("s");
+  ASSERT_TRUE(t->wait_until([&] { return read_file(dir.file("X500.TUB")) == example_file(); }));
+  EXPECT_TRUE(t->wait_until([&] { return files_in(kept_dir()).empty(); }));
+  t->write("e");
+  ASSERT_TRUE(t->wait_for_exit());
 }
 
 // Whatever the name holds, the file stays in the state directory under a
