@@ -94,6 +94,7 @@ std::vector<std::string> files_newest_first(const std::string& directory, std::s
     return a.second > b.second;
   });
   std::vector<std::string> paths;
+  paths.reserve(found.size());
   for (auto& [time, path] : found) paths.push_back(std::move(path));
   return paths;
 }

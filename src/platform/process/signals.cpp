@@ -163,7 +163,7 @@ void signals_note_farewell(const char* line) {
   if (line == nullptr) return;
   std::size_t length = std::strlen(line);
   if (length >= sizeof farewell) return;
-  std::memcpy(farewell, line, length);
+  std::memcpy(farewell, line, length + 1);
   std::atomic_signal_fence(std::memory_order_release);
   farewell_length = static_cast<sig_atomic_t>(length);
 }
