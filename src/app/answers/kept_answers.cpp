@@ -45,8 +45,9 @@ bool is_ascii_alphanumeric(char c) {
 }
 
 void set_note() {
-  set_stop_note("kestrin: the answers typed are kept in " + kept_file_path() + "; kestrin --edit " +
-                kept_file_path() + " takes them up again");
+  const std::string path = kept_file_shown();
+  set_stop_note("kestrin: the answers typed are kept in " + path + "; kestrin --edit " + path +
+                " takes them up again");
 }
 
 }  // namespace

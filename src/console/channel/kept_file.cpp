@@ -1,81 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "console/channel/kept_file.h"
 
-#include <vector>
-
-#include "platform/files/path.h"
-#include "platform/files/state_directory.h"
-#include "platform/files/whole_file.h"
+#include "console/screen/display_text.h"
+#include "platform/files/kept_file.h"
 
 namespace kestrin {
-namespace {
-
-std::string kept_path;
-bool written = false;
-
-// A new file in the directory, of this run alone: a name taken in the same
-// second gets a number.
-std::string make_new(const std::string& directory, std::string_view stem, std::string_view suffix) {
-  const std::string base = std::string(stem) + "-" + platform::local_time_stamp();
-  for (int n = 1; n < 100; ++n) {
-    std::string name = base;
-    if (n > 1) name.append("-").append(std::to_string(n));
-    name.append(suffix);
-    std::string path = platform::join_path(directory, name);
-    if (platform::create_private_file(path)) return path;
-  }
-  return "";
-}
-
-void remove_oldest(const std::string& directory, std::string_view suffix, int keep) {
-  std::vector<std::string> files = platform::files_newest_first(directory, suffix);
-  for (std::size_t i = static_cast<std::size_t>(keep); i < files.size(); ++i)
-    if (files[i] != kept_path) platform::remove_file(files[i]);
-}
-
-}  // namespace
 
 bool kept_file_write(std::string_view stem, std::string_view suffix, int keep,
                      std::string_view bytes) {
-  if (kept_path.empty()) {
-    std::string directory = platform::made_state_directory();
-    if (directory.empty()) return false;
-    kept_path = make_new(directory, stem, suffix);
-    if (kept_path.empty()) return false;
-    written = false;
-    remove_oldest(directory, suffix, keep);
-  }
-  // The same replace as every other file: never half a file under its name.
-  if (platform::replace_file(kept_path, bytes).empty()) {
-    written = true;
-  } else if (!written) {
-    platform::remove_file(kept_path);
-    kept_path.clear();
-    return false;
-  }
-  return written;
+  return platform::kept_file_write(stem, suffix, keep, bytes);
 }
 
 bool kept_file_take_up(const std::string& path) {
-  std::string directory = platform::made_state_directory();
-  if (directory.empty() || !platform::is_file_in(path, directory)) return false;
-  kept_path = path;
-  written = true;
-  return true;
+  return platform::kept_file_take_up(path);
 }
 
 void kept_file_remove() {
-  if (!kept_path.empty()) platform::remove_file(kept_path);
-  kept_file_forget();
+  platform::kept_file_remove();
 }
 
 void kept_file_forget() {
-  kept_path.clear();
-  written = false;
+  platform::kept_file_forget();
 }
 
-const std::string& kept_file_path() {
-  return kept_path;
+std::string kept_file_shown() {
+  const std::string& path = platform::kept_file_path();
+  return path.empty() ? path : host_name_display(path);
 }
 
 }  // namespace kestrin

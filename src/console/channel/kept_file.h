@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A file the program keeps of its own, in its state directory (never the
-// current directory): made on the first write, rewritten whole after, the
-// oldest beyond a number removed. Failures leave no file and say nothing:
-// keeping is a service, not part of the run.
+// A file the program keeps of its own outside the current directory, on the
+// platform's (platform/files/kept_file.h): made on the first write, replaced
+// whole after, silent on failure.
 #pragma once
 
 #include <string>
@@ -27,7 +26,7 @@ void kept_file_remove();
 // Forgets the kept file, leaving it where it is: the next write makes another.
 void kept_file_forget();
 
-// The host path of the kept file, "" when there is none.
-const std::string& kept_file_path();
+// The kept file's name as shown in a message, "" when there is none.
+std::string kept_file_shown();
 
 }  // namespace kestrin
