@@ -66,11 +66,11 @@ endif()
 
 # App: the tube data entry.
 kestrin_room(app/tube PRIVATE console/channel console/numbers)
-kestrin_room(app/entry PRIVATE app/tube console/input console/screen console/stop)
+kestrin_room(app/entry PRIVATE app/answers app/tube console/input console/screen console/stop)
 kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
              console/screen)
 kestrin_room(app/answers PUBLIC app/tube PRIVATE app/tube_check console/channel console/errors
-             console/input console/numbers console/screen)
+             console/input console/numbers console/screen console/stop)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/answers/answers_commands.h"
+#include "app/answers/batch_entry.h"
 #include "app/entry/tube_entry.h"
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "       kestrin --check [--brief] FILE...\n"
     "       kestrin --plot FILE [FILE] [-o OUT.svg]\n"
     "       kestrin --answers FILE.TUB\n"
-    "       kestrin --edit FILE\n";
+    "       kestrin --edit FILE\n"
+    "       kestrin --batch FILE...\n";
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -49,12 +51,18 @@ int handle_arguments(int argc, char** argv) {
         "  --edit FILE             the four screens with each line holding its\n"
         "                          answer from FILE (a NAME.TUB or an answers\n"
         "                          file): Enter keeps it, S in the menu saves\n"
+        "  --batch FILE...         one tube from each answers file, saved as S\n"
+        "                          saves it; the first answer the screens refuse\n"
+        "                          ends that file, named on standard error; exit\n"
+        "                          status 1 when a file was not saved\n"
         "\n"
         "Example: kestrin --check X500.TUB && kestrin --plot X500.TUB -o x500.svg\n",
         kUsage);
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "--answers") == 0) return kestrin::run_answers(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--batch") == 0)
+    return kestrin::run_batch(std::vector<std::string>(argv + 2, argv + argc));
   if (std::strcmp(argv[1], "--check") == 0) {
     bool brief = argc >= 3 && std::strcmp(argv[2], "--brief") == 0;
     int first = brief ? 3 : 2;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/process.h"
 
+#include "support/temp_dir.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -41,6 +43,7 @@ int emulation_slowdown() {
 ProcessResult run_process(const std::vector<std::string>& program, const std::string& input,
                           const ProcessOptions& options) {
   const std::vector<std::string> argv = launch_command(program, options.copy_of_program);
+  const std::string state_home = "XDG_STATE_HOME=" + test_state_home();
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -60,6 +63,7 @@ ProcessResult run_process(const std::vector<std::string>& program, const std::st
     if (options.user && setuid(*options.user) != 0) _exit(125);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
       _exit(126);
+    putenv(const_cast<char*>(state_home.c_str()));
     for (const std::string& setting : options.environment)
       putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> args;

@@ -2,6 +2,7 @@
 #include "support/pty_terminal.h"
 
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -198,7 +199,8 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
   if (!options.clear_environment)
     for (char** e = environ; *e != nullptr; ++e)
       if (!describes_terminal(*e)) environment.emplace_back(*e);
-  std::vector<std::string> settings = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> settings = {"TERM=xterm-256color", "LC_ALL=C.UTF-8",
+                                       "XDG_STATE_HOME=" + test_state_home()};
   settings.insert(settings.end(), options.env.begin(), options.env.end());
   for (const std::string& setting : settings) {
     std::string name = setting.substr(0, setting.find('=') + 1);

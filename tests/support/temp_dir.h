@@ -19,6 +19,12 @@ class TempDir {
   std::string path_;
 };
 
+// The state directory every program the tests start is given
+// (XDG_STATE_HOME), unless the test sets its own: one for each test process,
+// made when first asked for, so that no run keeps files in the home of the
+// user running the tests.
+const std::string& test_state_home();
+
 // The whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

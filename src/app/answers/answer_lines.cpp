@@ -41,7 +41,7 @@ bool reads_back(const std::string& line, std::string_view text) {
 
 // One number item per field, commas between, the end of the line after the last.
 template <class E>
-bool take_numbers(const std::string& line, float* targets, int count) {
+bool take_numbers(const std::string& line, float* targets, int count, ErrorNumber& error) {
   if (line.size() > kMaxLineLength) return false;
   std::size_t position = 0;
   for (int k = 0; k < count; ++k) {
@@ -51,7 +51,8 @@ bool take_numbers(const std::string& line, float* targets, int count) {
       if (item.separator != (k + 1 < count ? ',' : kEndOfLine)) return false;
       targets[k] = item.value;
       position = item.next;
-    } catch (const RunError&) {
+    } catch (const RunError& failure) {
+      error = failure.code;
       return false;
     }
   }
@@ -92,7 +93,8 @@ TypedTube type_answer_lines(const AnswerLines& lines) {
                       &r.cathode_grid_capacitance, &r.plate_grid_capacitance,
                       &r.max_plate_dissipation,    &r.max_grid_dissipation};
   for (int q = 2; q < 10; ++q) {
-    if (!take_numbers<E>(lines[static_cast<std::size_t>(q)], singles[q - 2], 1)) {
+    if (!take_numbers<E>(lines[static_cast<std::size_t>(q)], singles[q - 2], 1,
+                         typed.refused_error)) {
       typed.refused_line = q + 1;
       return typed;
     }
@@ -100,7 +102,8 @@ TypedTube type_answer_lines(const AnswerLines& lines) {
   float* points[] = {r.plate_current, r.grid_voltage_low, r.grid_voltage_high, r.grid_current_low,
                      r.grid_current_high};
   for (int q = 10; q < kQuestions; ++q) {
-    if (!take_numbers<E>(lines[static_cast<std::size_t>(q)], points[q - 10], kPoints)) {
+    if (!take_numbers<E>(lines[static_cast<std::size_t>(q)], points[q - 10], kPoints,
+                         typed.refused_error)) {
       typed.refused_line = q + 1;
       return typed;
     }

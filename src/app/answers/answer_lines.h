@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/tube/tube_record.h"
+#include "console/errors/run_error.h"
 
 namespace kestrin {
 
@@ -24,6 +25,9 @@ std::optional<std::string> typed_text_line(std::string_view text);
 struct TypedTube {
   TubeRecord record;  // the entered fields; file_name formed as screen 1 does
   int refused_line;   // 0, or the first line (1-15) that does not fit its question
+  // The error line input shows before "Redo from start" for that line
+  // (kNoError when the items just do not fit).
+  ErrorNumber refused_error = kNoError;
 };
 
 // The entered fields that typing the lines gives, each line read as line

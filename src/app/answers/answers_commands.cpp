@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/answers/answers_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "app/answers/answer_search.h"
+#include "app/answers/answers_file.h"
+#include "app/answers/kept_answers.h"
 #include "app/tube_check/tube_file_reader.h"
 #include "console/channel/tool_io.h"
 #include "console/input/line_input.h"
@@ -54,29 +57,25 @@ std::optional<AnswerLines> recover(const std::string& bytes, const std::string& 
   }
 }
 
-// An answers file: its first 15 lines (LF or CR LF ends), each fitting its
-// question; what follows them (the S and E) is not read.
-std::optional<AnswerLines> read_answers_file(const std::string& bytes, const std::string& shown) {
-  AnswerLines lines;
-  std::size_t start = 0;
-  for (int q = 0; q < kQuestions; ++q) {
-    if (start >= bytes.size()) {
-      say(shown + ": line " + std::to_string(q + 1) + ": the answers end before the question");
-      return std::nullopt;
-    }
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines[static_cast<std::size_t>(q)] = std::move(line);
-    start = end + 1;
+// An answers file: its first 15 lines, each fitting its question; what
+// follows them (the S and E) is not read. A shorter file (answers kept
+// through a stop) leaves the questions after its last line empty.
+std::optional<AnswerLines> read_answers_file(const std::string& file, const std::string& bytes,
+                                             const std::string& shown) {
+  std::vector<std::string> given = answers_file_lines(bytes);
+  if (given.empty()) {
+    say(shown + ": line 1: the answers end before the question");
+    return std::nullopt;
   }
+  AnswerLines lines;
+  for (std::size_t q = 0; q < lines.size() && q < given.size(); ++q) lines[q] = std::move(given[q]);
   TypedTube typed = type_answer_lines<Extended>(lines);
-  if (typed.refused_line != 0) {
+  if (typed.refused_line != 0 && static_cast<std::size_t>(typed.refused_line) <= given.size()) {
     say(shown + ": line " + std::to_string(typed.refused_line) +
         ": line input refuses this answer");
     return std::nullopt;
   }
+  offer_kept_answers(file, lines, static_cast<int>(std::min(given.size(), lines.size())));
   return lines;
 }
 
@@ -104,7 +103,7 @@ bool prepare_edit(const std::string& file) {
   const bool tube_file =
       bytes->find("\r\n") != std::string::npos && bytes->find("\r\n") == bytes->find('\n') - 1;
   std::optional<AnswerLines> answers =
-      tube_file ? recover(*bytes, shown) : read_answers_file(*bytes, shown);
+      tube_file ? recover(*bytes, shown) : read_answers_file(file, *bytes, shown);
   if (!answers) return false;
   preset_lines(std::vector<std::string>(answers->begin(), answers->end()));
   return true;

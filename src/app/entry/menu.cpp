@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/tube/tube_file.h"
+#include "app/answers/kept_answers.h"
 #include "console/input/key_poll.h"
 #include "console/screen/colours.h"
 #include "console/screen/display.h"
@@ -90,7 +90,7 @@ void run_menu() {
       continue;
     }
     if (compare_text(key, "N") == 0) return;
-    if (compare_text(key, "S") == 0) save_tube_file();
+    if (compare_text(key, "S") == 0) save_tube();
     if (compare_text(key, "E") == 0) end_program();
   }
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The program cycle: four data-entry screens, the curve computation, the
-// menu, and round again.
+// The program cycle: four data-entry screens, the curve computation, the menu, and round again.
 #include "app/entry/tube_entry.h"
 
 #include <string_view>
 
+#include "app/answers/kept_answers.h"
 #include "app/entry/menu.h"
 #include "app/tube/curve.h"
 #include "app/tube/tube_record.h"
@@ -26,18 +26,18 @@ static_assert(kCredits.size() == 42 && kBanner.size() == 28);
 // passed on so that an error report names the screen's own line.
 void read_text(std::string& target, CallSite site = CallSite::current()) {
   Field fields[] = {&target};
-  read_fields("", fields, site);
+  keep_answer(read_fields("", fields, site));
 }
 
 void read_value(float& target, CallSite site = CallSite::current()) {
   Field fields[] = {&target};
-  read_fields("", fields, site);
+  keep_answer(read_fields("", fields, site));
 }
 
 void read_value(float (&targets)[kPoints], CallSite site = CallSite::current()) {
   Field fields[kPoints];
   for (int j = 0; j < kPoints; ++j) fields[j] = &targets[j];
-  read_fields("", fields, site);
+  keep_answer(read_fields("", fields, site));
 }
 
 void show_at(int row, int column, std::string_view text, CallSite site = CallSite::current()) {
@@ -57,11 +57,11 @@ void screen_names() {
   set_color(kYellow, kBlue);
   show_at(9, 25, "ENTER FOLLOWING TUBE PARAMETERS");
   set_color(kBrightWhite, kBlue);
-  show_at(11, 15, "Enter Abbreviated Tube Name for DOS ASCII Data File");
+  show_at(11, 15, kQuestionPrompts[0]);
   locate(14, 15);
   read_text(r.tube_name);
   join_text(r.file_name, r.tube_name, ".TUB");
-  show_at(16, 15, "Enter Type of Cooling");
+  show_at(16, 15, kQuestionPrompts[1]);
   locate(18, 15);
   read_text(r.cooling);
 }
@@ -98,21 +98,21 @@ void run_tube_entry() {
     TubeRecord& r = tube_record;
     screen_names();
     begin_questions(5);
-    ask("Max DC Plate Voltage", r.max_plate_voltage);
-    ask("DC Plate Voltage LO for EGG Curve", r.plate_voltage_low);
-    ask("DC Plate Voltage HI for EGG Curve", r.plate_voltage_high);
-    ask("Enter Amplification Factor", r.amplification_factor);
+    ask(kQuestionPrompts[2], r.max_plate_voltage);
+    ask(kQuestionPrompts[3], r.plate_voltage_low);
+    ask(kQuestionPrompts[4], r.plate_voltage_high);
+    ask(kQuestionPrompts[5], r.amplification_factor);
     begin_questions(5);
-    ask("Enter Cath-Grid Capacitance in pF", r.cathode_grid_capacitance);
-    ask("Enter Plate-Grid Capacitance in pF", r.plate_grid_capacitance);
-    ask("Enter Max Plate Dissipation", r.max_plate_dissipation);
-    ask("Enter Max Grid Dissipation", r.max_grid_dissipation);
+    ask(kQuestionPrompts[6], r.cathode_grid_capacitance);
+    ask(kQuestionPrompts[7], r.plate_grid_capacitance);
+    ask(kQuestionPrompts[8], r.max_plate_dissipation);
+    ask(kQuestionPrompts[9], r.max_grid_dissipation);
     begin_questions(3);
-    ask("Enter the 8 IB (Amps) Data Points Lowest to Highest", r.plate_current);
-    ask("Enter the 8 corresponding Grid Voltage @ EBLow", r.grid_voltage_low);
-    ask("Enter the 8 corresponding Grid Voltage @ EBHi", r.grid_voltage_high);
-    ask("Enter the 8 corresponding Grid Current @ EBLow", r.grid_current_low);
-    ask("Enter the 8 corresponding Grid Current @ EBHi", r.grid_current_high);
+    ask(kQuestionPrompts[10], r.plate_current);
+    ask(kQuestionPrompts[11], r.grid_voltage_low);
+    ask(kQuestionPrompts[12], r.grid_voltage_high);
+    ask(kQuestionPrompts[13], r.grid_current_low);
+    ask(kQuestionPrompts[14], r.grid_current_high);
     compute_curve(tube_record);
     run_menu();
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kestrin {
 
@@ -48,6 +49,26 @@ struct TubeRecord {
   float adjusted_grid_current_low[kPoints];
   float adjusted_grid_current_high[kPoints];
   CurveRow curve_table[kSegments];
+};
+
+// The prompts of the fifteen questions, in the order asked.
+constexpr int kQuestionCount = 15;
+constexpr std::string_view kQuestionPrompts[kQuestionCount] = {
+    "Enter Abbreviated Tube Name for DOS ASCII Data File",
+    "Enter Type of Cooling",
+    "Max DC Plate Voltage",
+    "DC Plate Voltage LO for EGG Curve",
+    "DC Plate Voltage HI for EGG Curve",
+    "Enter Amplification Factor",
+    "Enter Cath-Grid Capacitance in pF",
+    "Enter Plate-Grid Capacitance in pF",
+    "Enter Max Plate Dissipation",
+    "Enter Max Grid Dissipation",
+    "Enter the 8 IB (Amps) Data Points Lowest to Highest",
+    "Enter the 8 corresponding Grid Voltage @ EBLow",
+    "Enter the 8 corresponding Grid Voltage @ EBHi",
+    "Enter the 8 corresponding Grid Current @ EBLow",
+    "Enter the 8 corresponding Grid Current @ EBHi",
 };
 
 // The one record of the run, zero-filled at start.

@@ -194,6 +194,14 @@ void open_output(std::string_view name, int channel_number, CallSite site) {
   open_file(std::move(completion), channel_number, site);
 }
 
+void check_output_name(std::string_view name, CallSite site) {
+  if (name.empty()) raise_error(kBadFileNameOrNumber, site);
+  if (device_word(name)) return;
+  CompletedName completion = complete_file_name(
+      name, CurrentDrive{platform::kDriveLetter, platform::current_directory()}, site);
+  if (completion.wildcard) raise_error(kBadFileName, site);
+}
+
 void select_channel(int channel_number, CallSite site) {
   if (!valid_number(channel_number) || !find_channel(channel_number))
     raise_error(kBadFileNameOrNumber, site);

@@ -11,6 +11,9 @@
 namespace kestrin {
 
 void open_output(std::string_view name, int channel_number, CallSite site = CallSite::current());
+// Raises what open_output raises for a name the file name rules refuse,
+// opening nothing.
+void check_output_name(std::string_view name, CallSite site = CallSite::current());
 void select_channel(int channel_number, CallSite site = CallSite::current());
 void channel_write(std::string_view bytes, CallSite site = CallSite::current());
 void end_line(CallSite site = CallSite::current());

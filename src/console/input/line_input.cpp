@@ -64,7 +64,7 @@ TextItem take_text_item(std::string_view line, std::size_t position) {
   }
 }
 
-void read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
+std::string read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
   std::string initial;
   if (!preset_texts.empty()) {
     initial = std::move(preset_texts.front());
@@ -129,7 +129,7 @@ void read_fields(std::string_view prompt, std::span<const Field> fields, CallSit
         else
           *std::get<float*>(fields[k]) = std::get<float>(values[k]);
       }
-      return;
+      return line;
     }
     new_line();
     if (error) {

@@ -19,9 +19,10 @@ namespace kestrin {
 using Field = std::variant<std::string*, float*>;
 
 // Prompts, edits one line, and stores every field, asking again until the
-// line fits. Does not return on break or at the end of redirected input.
-void read_fields(std::string_view prompt, std::span<const Field> fields,
-                 CallSite site = CallSite::current());
+// line fits; returns the line that fitted. Does not return on break or at
+// the end of redirected input.
+std::string read_fields(std::string_view prompt, std::span<const Field> fields,
+                        CallSite site = CallSite::current());
 
 // Texts that the lines of the next calls of read_fields start with, one a
 // call (its first prompt; a prompt after "Redo from start" starts empty).

@@ -35,6 +35,19 @@ constexpr int kTerminating[] = {
 char noted_path[4096];
 volatile sig_atomic_t noted = 0;
 
+char farewell[8192];
+volatile sig_atomic_t farewell_length = 0;
+
+void write_farewell() {
+  std::size_t length = static_cast<std::size_t>(farewell_length);
+  for (std::size_t done = 0; done < length;) {
+    ssize_t n = write(STDERR_FILENO, farewell + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 // The temporary first: removing it cannot block, while a terminal that
 // nobody reads can. Then the process dies by the signal it got: the handler
 // was reset to the default on entry (SA_RESETHAND), and unblocking delivers
@@ -42,6 +55,7 @@ volatile sig_atomic_t noted = 0;
 void on_terminating_signal(int signal_number) {
   signals_remove_noted_temporary();
   give_back_terminal(TCSANOW);
+  write_farewell();
   raise(signal_number);
   sigset_t only;
   sigemptyset(&only);
@@ -142,6 +156,16 @@ void signals_note_temporary(const char* path) {
   std::memcpy(noted_path, path, length + 1);
   std::atomic_signal_fence(std::memory_order_release);  // the name before the flag
   noted = 1;
+}
+
+void signals_note_farewell(const char* line) {
+  farewell_length = 0;
+  if (line == nullptr) return;
+  std::size_t length = std::strlen(line);
+  if (length >= sizeof farewell) return;
+  std::memcpy(farewell, line, length + 1);
+  std::atomic_signal_fence(std::memory_order_release);
+  farewell_length = static_cast<sig_atomic_t>(length);
 }
 
 void raise_test_signal_at_temporary() {

@@ -25,6 +25,11 @@ void install_signal_handlers();
 // it. Names longer than the storage are not noted (they cannot be made here).
 void signals_note_temporary(const char* path);
 
+// A line a terminating signal writes on standard error once the terminal
+// is given back (what the run leaves behind), copied as the temporary's
+// name is; nullptr or "" for none.
+void signals_note_farewell(const char* line);
+
 // Test-only: raises the signal numbered in KESTRIN_TEST_SIGNAL_AT_TEMPORARY,
 // if set, at the moment a temporary has just been made, so that a test
 // lands a signal in that window every time.

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "app/answers/batch_entry.h"
+
+#include "app/answers/answer_lines.h"
+#include "app/answers/answers_file.h"
+#include "app/tube/curve.h"
+#include "app/tube/tube_file.h"
+#include "app/tube/tube_record.h"
+#include "console/channel/channel.h"
+#include "console/channel/tool_io.h"
+#include "console/numbers/extended.h"
+#include "console/screen/display_text.h"
+#include "console/stop/error_messages.h"
+
+namespace kestrin {
+namespace {
+
+// Far more than fifteen lines of the longest answers.
+constexpr std::size_t kFileLimit = 1 << 20;
+
+void say(const std::string& text) {
+  tool_message(text + "\n");
+}
+
+std::string refused(const std::string& shown, int line, std::string_view message) {
+  return shown + ":" + std::to_string(line) + ": " + std::string(message) +
+         " (question: " + std::string(kQuestionPrompts[line - 1]) + ")";
+}
+
+bool is_menu_key(const std::string& line) {
+  return line == "S" || line == "s" || line == "E" || line == "e" || line.empty();
+}
+
+// One file: true when its tube was saved.
+bool enter_file(const std::string& file) {
+  const std::string shown = host_name_display(file);
+  ToolFile whole = read_tool_file(file, kFileLimit);
+  if (!whole.read) {
+    say(shown + ": cannot read: " + whole.reason);
+    return false;
+  }
+  if (whole.over_limit) {
+    say(shown + ": not an answers file: larger than " + std::to_string(kFileLimit) + " bytes");
+    return false;
+  }
+  std::vector<std::string> given = answers_file_lines(whole.bytes);
+  AnswerLines lines;
+  for (std::size_t q = 0; q < lines.size() && q < given.size(); ++q) lines[q] = given[q];
+  TypedTube typed = type_answer_lines<Extended>(lines);
+  // The answers the file has are judged first: a refused one is the cause.
+  if (typed.refused_line != 0 && static_cast<std::size_t>(typed.refused_line) <= given.size()) {
+    say(refused(shown, typed.refused_line,
+                typed.refused_error == kNoError ? error_message(kRedoFromStart)
+                                                : error_message(typed.refused_error)));
+    return false;
+  }
+  if (given.size() < lines.size()) {
+    say(refused(shown, static_cast<int>(given.size()) + 1, "the answers end before the question"));
+    return false;
+  }
+  for (std::size_t n = lines.size(); n < given.size(); ++n) {
+    if (!is_menu_key(given[n])) {
+      say(shown + ":" + std::to_string(n + 1) +
+          ": only S and E may follow the fifteen answers, found \"" +
+          code_page_437_display(given[n], 24) + "\"");
+      return false;
+    }
+  }
+  try {
+    check_output_name(typed.record.file_name);
+  } catch (const RunError& error) {
+    say(refused(shown, 1, error_message(error.code)));
+    return false;
+  }
+  tube_record = typed.record;
+  compute_curve(tube_record);
+  try {
+    save_tube_file();
+  } catch (const RunError& error) {
+    // A failed write has abandoned its file already.
+    try {
+      close_all_channels();
+    } catch (const RunError&) {
+    }
+    say(shown + ": " + host_name_display(tube_record.file_name) +
+        " not saved: " + std::string(error_message(error.code)));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_batch(const std::vector<std::string>& files) {
+  bool all_saved = true;
+  for (const std::string& file : files)
+    if (!enter_file(file)) all_saved = false;
+  return all_saved ? 0 : 1;
+}
+
+}  // namespace kestrin
