@@ -16,11 +16,13 @@
 #include "app/answers/answer_search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "app/answers/float_order.h"
 #include "app/answers/tube_file_text.h"
@@ -215,9 +217,9 @@ struct RunChoices {
     if (taken < head.size()) return head[taken++];
     while (!range.empty()) {
       const std::uint64_t below = centre - range.lo, above = range.hi - centre;
-      if (offset > below && offset > above) return std::nullopt;
       // centre, centre + 1, centre - 1, centre + 2, ...
       const std::uint64_t step = (offset + 1) / 2;
+      if (step > below && step > above) return std::nullopt;
       const bool up = offset % 2 == 1;
       ++offset;
       if (up ? step > above : step > below) continue;
@@ -530,7 +532,14 @@ struct GridVoltageSearch {
   // them. Each choice must leave its next segment open.
   bool step(int i) {
     if (--budget < 0) return false;
-    if (i == kPoints) return high_step(i);
+    const State state = state_at(i);
+    if (failed.count(state) != 0) return false;
+    const bool found = i == kPoints ? high_step(i) : low_step(i);
+    if (!found && budget >= 0) failed.insert(state);
+    return found;
+  }
+
+  bool low_step(int i) {
     for (float b : table.plate_current[i]) {
       if (i > 0 && is_zero(A::x(b) - A::x(ib[i - 1]))) continue;
       ib[i] = b;
@@ -548,6 +557,35 @@ struct GridVoltageSearch {
       }
     }
     return false;
+  }
+
+  // What step i depends on from the points before it: Ib[i - 2], Ib[i - 1],
+  // Eg_lo[i - 1], Eg_hi[i - 2] and the low slope and intercept of segment
+  // i - 2. A step that failed from one such state fails again from it.
+  using State = std::array<std::uint32_t, 7>;
+  struct StateHash {
+    std::size_t operator()(const State& s) const {
+      std::uint64_t h = 0x9e3779b97f4a7c15u;
+      for (std::uint32_t v : s) h = (h ^ v) * 0x100000001b3u;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_set<State, StateHash> failed;
+
+  State state_at(int i) const {
+    const auto key = [](float f) { return float_key(f); };
+    State st{static_cast<std::uint32_t>(i), 0, 0, 0, 0, 0, 0};
+    if (i >= 1) {
+      st[1] = key(ib[i - 1]);
+      st[2] = key(eg[low][i - 1]);
+    }
+    if (i >= 2) {
+      st[3] = key(ib[i - 2]);
+      st[4] = key(eg[high][i - 2]);
+      st[5] = key(slope[low][i - 2]);
+      st[6] = key(intercept[low][i - 2]);
+    }
+    return st;
   }
 
   // Eg_hi[i - 1], then on to step i + 1.
