@@ -9,10 +9,14 @@
 // the high one's, whose fields are changes from it, and every choice must
 // leave its next segment open. A backward pass over the reals, with the
 // singles' rounding, tells each step which part of its run can still meet
-// the later segments. The grid currents
-// then follow the same way along the adjusted currents. Every search is
-// bounded; a file that fails is taken apart line by line to name the lines
-// that no typed values give.
+// the later segments. A step that failed from a state (what it reads of the
+// points before it) is not tried again from it. The first passes try a few
+// singles of each run; the last walks every single of every run, for steep
+// segments, whose slope bins hold one single, so that only a few of the
+// singles of a run reach the next point at all. The grid currents then
+// follow the same way along the adjusted currents. Every search is bounded;
+// a file that fails is taken apart line by line to name the lines that no
+// typed values give.
 #include "app/answers/answer_search.h"
 
 #include <algorithm>
