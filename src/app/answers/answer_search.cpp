@@ -44,7 +44,8 @@ constexpr double kFloorStep = 1e-4;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr int kNodeBudget = 3000;
 constexpr int kFirstBudget = 1000;
-constexpr int kEverySingleBudget = 300000;
+constexpr int kNearestEverySingleBudget = 200000;
+constexpr int kEverySingleBudget = 1000000;
 constexpr std::size_t kShortCandidates = 3;
 constexpr int kMostNeighbours = 4096;
 
@@ -875,8 +876,9 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   std::optional<GridVoltageSearch<E>> voltages;
   // First with each plate current the single of its shortest text, which is
   // the one typed whenever 7 digits or fewer were; then with every single
-  // its text allows. Each way twice: the shortest texts first, then the
-  // middle of every run first (longer texts, clear of the runs' edges).
+  // its text allows. Each way twice with a few singles of each run (the
+  // shortest texts first, then the middle of every run first: longer texts,
+  // clear of the runs' edges), then once with every single of every run.
   Table nearest = table;
   for (std::vector<float>& c : nearest.plate_current) c.resize(1);
   name_lost_segments(
@@ -886,6 +888,11 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         if (!ok) {
           voltages.emplace(nearest, drop, kFirstBudget);
           voltages->shortest_first = false;
+          ok = voltages->step(0);
+        }
+        if (!ok) {
+          voltages.emplace(nearest, drop, kNearestEverySingleBudget);
+          voltages->every_single = true;
           ok = voltages->step(0);
         }
         if (!ok) {
