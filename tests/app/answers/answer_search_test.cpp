@@ -56,7 +56,7 @@ void expect_recovered(const std::string& file, const std::string& what) {
 // Every answer set the search gives must type back to the same file; the
 // search may still give up (it is bounded) on a few steep tubes, whose slope
 // bins hold one single, and on tubes whose plate currents were typed with 8
-// or 9 digits: at most 1 in 100, counted.
+// or 9 digits: at most 1 in 500, counted.
 template <class E>
 void random_tubes_come_back(std::uint64_t seed) {
   RandomTube tubes(seed);
@@ -81,7 +81,7 @@ void random_tubes_come_back(std::uint64_t seed) {
   }
   std::printf("%lld of %lld random tubes recovered\n", static_cast<long long>(count - missed),
               static_cast<long long>(count));
-  EXPECT_LE(missed, count / 100 + 1);
+  EXPECT_LE(missed, count / 500 + 1);
 }
 
 TEST(AnswerSearch, WorkedExampleComesBack) {
