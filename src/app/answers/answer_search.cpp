@@ -9,17 +9,24 @@
 // the high one's, whose fields are changes from it, and every choice must
 // leave its next segment open. A backward pass over the reals, with the
 // singles' rounding, tells each step which part of its run can still meet
-// the later segments. The grid currents
-// then follow the same way along the adjusted currents. Every search is
-// bounded; a file that fails is taken apart line by line to name the lines
-// that no typed values give.
+// the later segments. A step that failed from a state (what it reads of the
+// points before it) is not tried again from it. The first passes try a few
+// singles of each run; the last walks every single of every run, for steep
+// segments, whose slope bins hold one single, so that only a few of the
+// singles of a run reach the next point at all. The grid currents then
+// follow the same way along the adjusted currents. Every search is bounded;
+// a file that fails is taken apart line by line to name the lines that no
+// typed values give.
 #include "app/answers/answer_search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "app/answers/float_order.h"
 #include "app/answers/tube_file_text.h"
@@ -37,6 +44,8 @@ constexpr double kFloorStep = 1e-4;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr int kNodeBudget = 3000;
 constexpr int kFirstBudget = 1000;
+constexpr int kNearestEverySingleBudget = 200000;
+constexpr int kEverySingleBudget = 1000000;
 constexpr std::size_t kShortCandidates = 3;
 constexpr int kMostNeighbours = 4096;
 
@@ -186,15 +195,54 @@ enum Field {
   kAdjHighDelta
 };
 
-// The singles of a run to try, in order: the shortest texts first, then the
-// rest nearest the middle of the guide first: all of a short run, of a long
-// one a few spread over it.
+// The singles of a run to try, in order: the shortest texts first, then a
+// few spread over the run nearest the middle of the guide first, then every
+// other single of the run from that middle outwards, so that no single of
+// the run is left out. The tail is walked lazily and its texts are left
+// empty (the shortest is written once a single is chosen): a wide run is
+// rarely walked far.
 constexpr std::uint32_t kShortRun = 8;
 constexpr int kSpread = 8;
 
 template <class E>
-std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide, bool shortest_first) {
-  if (range.whole()) return {{"0", 0.0f}};
+struct RunChoices {
+  std::vector<TypedNumber> head;
+  std::size_t taken = 0;
+  KeyRange range = kNoKey;  // the tail: every key of it not in the head
+  std::uint32_t centre = 0;
+  std::uint64_t offset = 0;
+
+  bool in_head(std::uint32_t key) const {
+    return std::any_of(head.begin(), head.end(),
+                       [&](const TypedNumber& t) { return float_key(t.value) == key; });
+  }
+
+  // The next single to try, or none when the run is spent.
+  std::optional<TypedNumber> next() {
+    if (taken < head.size()) return head[taken++];
+    while (!range.empty()) {
+      const std::uint64_t below = centre - range.lo, above = range.hi - centre;
+      // centre, centre + 1, centre - 1, centre + 2, ...
+      const std::uint64_t step = (offset + 1) / 2;
+      if (step > below && step > above) return std::nullopt;
+      const bool up = offset % 2 == 1;
+      ++offset;
+      if (up ? step > above : step > below) continue;
+      const std::uint32_t key = static_cast<std::uint32_t>(up ? centre + step : centre - step);
+      if (!in_head(key)) return TypedNumber{std::string(), key_float(key)};
+    }
+    return std::nullopt;
+  }
+};
+
+template <class E>
+RunChoices<E> spread_choices(KeyRange range, Interval guide, bool shortest_first,
+                             bool every_single) {
+  RunChoices<E> out;
+  if (range.whole()) {
+    out.head = {{"0", 0.0f}};
+    return out;
+  }
   const double lo = real(key_float(range.lo)), hi = real(key_float(range.hi));
   double centre = (lo + hi) / 2;
   if (guide.bounded()) centre = std::clamp((guide.lo + guide.hi) / 2, lo, hi);
@@ -203,7 +251,7 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide, bool sho
     return std::fabs(real(a) - centre) < std::fabs(real(b) - centre);
   };
   if (range.hi - range.lo < kShortRun) {
-    std::vector<TypedNumber> all;
+    std::vector<TypedNumber>& all = out.head;
     for (std::uint32_t key = range.lo;; ++key) {
       all.push_back({shortest_text<E>(key_float(key)), key_float(key)});
       if (key == range.hi) break;
@@ -219,13 +267,14 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide, bool sho
     std::stable_sort(
         all.begin() + static_cast<std::ptrdiff_t>(head), all.end(),
         [&](const TypedNumber& a, const TypedNumber& b) { return nearer(a.value, b.value); });
-    return all;
+    return out;
   }
-  std::vector<TypedNumber> found;
+  std::vector<TypedNumber>& found = out.head;
   if (shortest_first) found = shortest_texts<E>(range, mid, kShortCandidates);
+  const std::uint32_t mid_key = std::clamp(float_key(mid), range.lo, range.hi);
   std::vector<std::uint32_t> rest;
   {
-    rest.push_back(std::clamp(float_key(mid), range.lo, range.hi));
+    rest.push_back(mid_key);
     const std::uint64_t width = range.hi - range.lo;
     for (int n = 0; n <= kSpread; ++n)
       rest.push_back(range.lo +
@@ -235,11 +284,13 @@ std::vector<TypedNumber> spread_choices(KeyRange range, Interval guide, bool sho
     return std::fabs(real(key_float(a)) - centre) < std::fabs(real(key_float(b)) - centre);
   });
   for (std::uint32_t key : rest) {
-    if (std::none_of(found.begin(), found.end(),
-                     [&](const TypedNumber& t) { return float_key(t.value) == key; }))
-      found.push_back({shortest_text<E>(key_float(key)), key_float(key)});
+    if (!out.in_head(key)) found.push_back({shortest_text<E>(key_float(key)), key_float(key)});
   }
-  return found;
+  if (every_single) {
+    out.range = range;
+    out.centre = mid_key;
+  }
+  return out;
 }
 
 // ---- The grid voltages --------------------------------------------------------
@@ -264,6 +315,7 @@ struct GridVoltageSearch {
   std::string eg_text[2][kPoints];
   int budget;
   bool shortest_first = true;
+  bool every_single = false;
   struct SlopeBin {
     bool found = false;
     float low_slope = 0;
@@ -457,13 +509,13 @@ struct GridVoltageSearch {
 
   // The guide is a necessary condition: outside it the later segments
   // cannot be met.
-  std::vector<TypedNumber> choices(KeyRange exact, Interval g) const {
+  RunChoices<E> choices(KeyRange exact, Interval g) const {
     KeyRange range = exact;
     if (g.bounded()) {
       range = intersect(exact, keys_of(g));
       if (range.empty()) return {};
     }
-    return spread_choices<E>(range, g, shortest_first);
+    return spread_choices<E>(range, g, shortest_first, every_single);
   }
 
   // The Eg[i] that meet segment i - 1 from Eg[i - 1], or every single.
@@ -485,15 +537,24 @@ struct GridVoltageSearch {
   // them. Each choice must leave its next segment open.
   bool step(int i) {
     if (--budget < 0) return false;
-    if (i == kPoints) return high_step(i);
+    const State state = state_at(i);
+    if (failed.count(state) != 0) return false;
+    const bool found = i == kPoints ? high_step(i) : low_step(i);
+    if (!found && budget >= 0) failed.insert(state);
+    return found;
+  }
+
+  bool low_step(int i) {
     for (float b : table.plate_current[i]) {
       if (i > 0 && is_zero(A::x(b) - A::x(ib[i - 1]))) continue;
       ib[i] = b;
       const KeyRange exact = reach(i, low);
       if (exact.empty()) continue;
-      for (const TypedNumber& lo : choices(exact, guide[low][i])) {
-        eg[low][i] = lo.value;
-        eg_text[low][i] = lo.text;
+      RunChoices<E> run = choices(exact, guide[low][i]);
+      while (std::optional<TypedNumber> lo = run.next()) {
+        if (every_single && --budget < 0) return false;
+        eg[low][i] = lo->value;
+        eg_text[low][i] = lo->text;
         if (!still_open(i, low)) continue;
         settle(i - 1, low);
         if (i == 0 ? step(1) : high_step(i)) return true;
@@ -503,14 +564,45 @@ struct GridVoltageSearch {
     return false;
   }
 
+  // What step i depends on from the points before it: Ib[i - 2], Ib[i - 1],
+  // Eg_lo[i - 1], Eg_hi[i - 2] and the low slope and intercept of segment
+  // i - 2. A step that failed from one such state fails again from it.
+  using State = std::array<std::uint32_t, 7>;
+  struct StateHash {
+    std::size_t operator()(const State& s) const {
+      std::uint64_t h = 0x9e3779b97f4a7c15u;
+      for (std::uint32_t v : s) h = (h ^ v) * 0x100000001b3u;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_set<State, StateHash> failed;
+
+  State state_at(int i) const {
+    const auto key = [](float f) { return float_key(f); };
+    State st{static_cast<std::uint32_t>(i), 0, 0, 0, 0, 0, 0};
+    if (i >= 1) {
+      st[1] = key(ib[i - 1]);
+      st[2] = key(eg[low][i - 1]);
+    }
+    if (i >= 2) {
+      st[3] = key(ib[i - 2]);
+      st[4] = key(eg[high][i - 2]);
+      st[5] = key(slope[low][i - 2]);
+      st[6] = key(intercept[low][i - 2]);
+    }
+    return st;
+  }
+
   // Eg_hi[i - 1], then on to step i + 1.
   bool high_step(int i) {
     const int j = i - 1;
     const KeyRange exact = reach(j, high);
     if (exact.empty()) return false;
-    for (const TypedNumber& hi : choices(exact, guide_at(j, high))) {
-      eg[high][j] = hi.value;
-      eg_text[high][j] = hi.text;
+    RunChoices<E> run = choices(exact, guide_at(j, high));
+    while (std::optional<TypedNumber> hi = run.next()) {
+      if (every_single && --budget < 0) return false;
+      eg[high][j] = hi->value;
+      eg_text[high][j] = hi->text;
       if (j < kSegments && !dropped[j] && next_range(j, high).empty()) continue;
       settle(j - 1, high);
       if (i == kPoints || step(i + 1)) return true;
@@ -784,8 +876,9 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   std::optional<GridVoltageSearch<E>> voltages;
   // First with each plate current the single of its shortest text, which is
   // the one typed whenever 7 digits or fewer were; then with every single
-  // its text allows. Each way twice: the shortest texts first, then the
-  // middle of every run first (longer texts, clear of the runs' edges).
+  // its text allows. Each way twice with a few singles of each run (the
+  // shortest texts first, then the middle of every run first: longer texts,
+  // clear of the runs' edges), then once with every single of every run.
   Table nearest = table;
   for (std::vector<float>& c : nearest.plate_current) c.resize(1);
   name_lost_segments(
@@ -798,12 +891,22 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
           ok = voltages->step(0);
         }
         if (!ok) {
+          voltages.emplace(nearest, drop, kNearestEverySingleBudget);
+          voltages->every_single = true;
+          ok = voltages->step(0);
+        }
+        if (!ok) {
           voltages.emplace(table, drop, kNodeBudget);
           ok = voltages->step(0);
         }
         if (!ok) {
           voltages.emplace(table, drop, kNodeBudget);
           voltages->shortest_first = false;
+          ok = voltages->step(0);
+        }
+        if (!ok) {
+          voltages.emplace(table, drop, kEverySingleBudget);
+          voltages->every_single = true;
           ok = voltages->step(0);
         }
         return ok;
@@ -846,6 +949,10 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   std::string currents[kPoints];
   for (int j = 0; j < kPoints; ++j) currents[j] = shortest_text<E>(voltages->ib[j]);
   a[10] = joined(currents);
+  for (int side = 0; side < 2; ++side)
+    for (int j = 0; j < kPoints; ++j)
+      if (voltages->eg_text[side][j].empty())
+        voltages->eg_text[side][j] = shortest_text<E>(voltages->eg[side][j]);
   a[11] = joined(voltages->eg_text[0]);
   a[12] = joined(voltages->eg_text[1]);
   a[13] = joined(low->ig_text);

@@ -54,8 +54,9 @@ void expect_recovered(const std::string& file, const std::string& what) {
 }
 
 // Every answer set the search gives must type back to the same file; the
-// search may give up (it is bounded) on a few steep tubes, whose slope bins
-// hold one single or none: at most 2 in 100, counted.
+// search may still give up (it is bounded) on a few steep tubes, whose slope
+// bins hold one single, and on tubes whose plate currents were typed with 8
+// or 9 digits: at most 1 in 500, counted.
 template <class E>
 void random_tubes_come_back(std::uint64_t seed) {
   RandomTube tubes(seed);
@@ -80,7 +81,7 @@ void random_tubes_come_back(std::uint64_t seed) {
   }
   std::printf("%lld of %lld random tubes recovered\n", static_cast<long long>(count - missed),
               static_cast<long long>(count));
-  EXPECT_LE(missed, count * 2 / 100 + 1);
+  EXPECT_LE(missed, count / 500 + 1);
 }
 
 TEST(AnswerSearch, WorkedExampleComesBack) {
@@ -104,6 +105,56 @@ TEST(AnswerSearch, FixtureFilesComeBack) {
     ++files;
   }
   EXPECT_GE(files, 1);
+}
+
+// Tubes the sampled search gave up on: a run of grid voltages whose few
+// tried singles all failed later segments, recovered by walking every
+// single of each run.
+TEST(AnswerSearch, SteepTubesComeBack) {
+  struct Case {
+    bool x87;
+    AnswerLines typed;
+  };
+  const Case cases[] = {
+      {false,
+       {"T467", "AIR", "7711.9", "2814.94", "4588.33", "96", "27.51", "0.5789263", "1462",
+        "33.3867243", "0.0134,0.022000032,0.035808915,0.04381184,0.047677675,0.055,0.0583,0.06457",
+        "-22.97598,1.9,2e+01,32.01,46.116,52.237458,75.4613,88.133",
+        "-52.1092,-2e+01,-13.31,3.5,18.51,2e+01,48.749713,60.1281935",
+        "0.000808511,0.0210760354,0.064406481,0.1097,0.188,0.23,0.25773,0.4",
+        "0.01059,0.03,0.10461,0.16,0.3,0.3180459,0.36861028,0.3729"}},
+      {false,
+       {"T595", "AIR", "6605", "2.63e+03", "5279.744", "162.86", "31", "8.71808778", "349.96",
+        "53.5171114", "0.003002739,0.015428,0.0240859,0.0523,0.0680494128,0.09,0.1,0.12762435",
+        "-6.03457934,5.98522,16.8,40.146,6e+01,71.4511,81.304268,86.55968",
+        "-17,-5,4.0993,26,45.0729,57.48247,67,72",
+        "0.01908,0.062,0.07,0.15355,0.242,0.254443,0.26251453,0.32873",
+        "0.015394958,0.07763,0.117,0.1306184,0.16,0.2,0.19,0.25075"}},
+      {true,
+       {"T151", "AIR", "5e+03", "2161.81479", "3540", "1.3e+02", "8.408", "30", "213", "33.9",
+        "0.01,0.015,0.0257,0.032478482,0.0462477,0.0561,0.0690600676,0.0804186",
+        "-95.2778594,-83,-82.5214225,-59.8775509,-46.07483,-25,-8.21,6",
+        "-122.5,-107.461,-107.76,-87.5241,-7e+01,-51.537,-33,-18.002819",
+        "0.038,0.1284,0.18,0.2794,0.345513,0.418107,0.499185999,0.59584205",
+        "0.02,0.11,0.20728,0.2216,0.2556781,0.262851,0.3424,0.431374088"}},
+      {true,
+       {"T507", "AIR", "5.34e+03", "2e+03", "2.9e+03", "111.611893", "4e+01", "15.57357", "9.3e+02",
+        "0.62",
+        "0.003618649,0.0124170857,0.022533,0.0397166245,0.0502770477,0.0678,0.074031,0.08726",
+        "-27.141781,-1e+01,10.3298,27.7,37.1868,50,64.661689,76.01113",
+        "-28.9273,-12,8.8,3e+01,37.2341,5e+01,64,77",
+        "0.0327,0.1195,0.179,0.22673087,0.296422546,0.377314131,0.4,0.5",
+        "0.02,0.073,0.1700397,0.22623626,0.3,0.32508,0.39,0.462052"}},
+  };
+  for (const Case& c : cases) {
+    if (!c.x87) {
+      expect_recovered<SoftExtended>(file_of<SoftExtended>(c.typed), c.typed[0]);
+      continue;
+    }
+#if KESTRIN_EXTENDED_IS_X87
+    expect_recovered<X87Extended>(file_of<X87Extended>(c.typed), c.typed[0]);
+#endif
+  }
 }
 
 TEST(AnswerSearch, RandomTubesComeBackSoftware) {
