@@ -13,10 +13,13 @@
 // points before it) is not tried again from it. The first passes try a few
 // singles of each run; the last walks every single of every run, for steep
 // segments, whose slope bins hold one single, so that only a few of the
-// singles of a run reach the next point at all. The grid currents then
-// follow the same way along the adjusted currents. Every search is bounded;
-// a file that fails is taken apart line by line to name the lines that no
-// typed values give.
+// singles of a run reach the next point at all; these passes take the low
+// plate voltage's chain to its end first (its rest depends only on the
+// current point) and then the high side's along it, keeping failed states
+// per side: a low state is kept only when its chain never reached the end.
+// The grid currents then follow the same way along the adjusted currents.
+// Every search is bounded; a file that fails is taken apart line by line to
+// name the lines that no typed values give.
 #include "app/answers/answer_search.h"
 
 #include <algorithm>
