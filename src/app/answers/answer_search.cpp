@@ -13,10 +13,13 @@
 // points before it) is not tried again from it. The first passes try a few
 // singles of each run; the last walks every single of every run, for steep
 // segments, whose slope bins hold one single, so that only a few of the
-// singles of a run reach the next point at all. The grid currents then
-// follow the same way along the adjusted currents. Every search is bounded;
-// a file that fails is taken apart line by line to name the lines that no
-// typed values give.
+// singles of a run reach the next point at all; these passes take the low
+// plate voltage's chain to its end first (its rest depends only on the
+// current point) and then the high side's along it, keeping failed states
+// per side: a low state is kept only when its chain never reached the end.
+// The grid currents then follow the same way along the adjusted currents.
+// Every search is bounded; a file that fails is taken apart line by line to
+// name the lines that no typed values give.
 #include "app/answers/answer_search.h"
 
 #include <algorithm>
@@ -316,6 +319,9 @@ struct GridVoltageSearch {
   int budget;
   bool shortest_first = true;
   bool every_single = false;
+  // The low side's chain first, to its end, then the high side's along it.
+  bool split = false;
+  long high_runs = 0;
   struct SlopeBin {
     bool found = false;
     float low_slope = 0;
@@ -537,6 +543,7 @@ struct GridVoltageSearch {
   // them. Each choice must leave its next segment open.
   bool step(int i) {
     if (--budget < 0) return false;
+    if (split) return split_step(i);
     const State state = state_at(i);
     if (failed.count(state) != 0) return false;
     const bool found = i == kPoints ? high_step(i) : low_step(i);
@@ -557,7 +564,11 @@ struct GridVoltageSearch {
         eg_text[low][i] = lo->text;
         if (!still_open(i, low)) continue;
         settle(i - 1, low);
-        if (i == 0 ? step(1) : high_step(i)) return true;
+        if (split) {
+          if (i + 1 == kPoints ? high_all() : step(i + 1)) return true;
+        } else if (i == 0 ? step(1) : high_step(i)) {
+          return true;
+        }
         if (budget < 0) return false;
       }
     }
@@ -591,6 +602,55 @@ struct GridVoltageSearch {
       st[6] = key(intercept[low][i - 2]);
     }
     return st;
+  }
+
+  // The low side's rest depends on Ib[i - 1] and Eg_lo[i - 1] alone; only a
+  // step whose low chain never reached its end failed for the low side's
+  // sake, and only those are kept.
+  bool split_step(int i) {
+    const State state{static_cast<std::uint32_t>(i),
+                      i >= 1 ? float_key(ib[i - 1]) : 0u,
+                      i >= 1 ? float_key(eg[low][i - 1]) : 0u,
+                      0u,
+                      0u,
+                      0u,
+                      0u};
+    if (failed.count(state) != 0) return false;
+    const long before = high_runs;
+    const bool found = low_step(i);
+    if (!found && budget >= 0 && high_runs == before) failed.insert(state);
+    return found;
+  }
+
+  // The high side along a whole low chain: its step j depends on Eg_hi[j - 1].
+  std::unordered_set<std::uint64_t> high_failed;
+  bool high_all() {
+    ++high_runs;
+    high_failed.clear();
+    return high_only(0);
+  }
+
+  bool high_only(int j) {
+    if (j == kPoints) return true;
+    if (--budget < 0) return false;
+    const std::uint64_t state =
+        (static_cast<std::uint64_t>(j) << 32) | (j >= 1 ? float_key(eg[high][j - 1]) : 0u);
+    if (high_failed.count(state) != 0) return false;
+    const KeyRange exact = reach(j, high);
+    if (!exact.empty()) {
+      RunChoices<E> run = choices(exact, guide_at(j, high));
+      while (std::optional<TypedNumber> hi = run.next()) {
+        if (every_single && --budget < 0) return false;
+        eg[high][j] = hi->value;
+        eg_text[high][j] = hi->text;
+        if (j < kSegments && !dropped[j] && next_range(j, high).empty()) continue;
+        settle(j - 1, high);
+        if (high_only(j + 1)) return true;
+        if (budget < 0) return false;
+      }
+    }
+    high_failed.insert(state);
+    return false;
   }
 
   // Eg_hi[i - 1], then on to step i + 1.
@@ -893,6 +953,7 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         if (!ok) {
           voltages.emplace(nearest, drop, kNearestEverySingleBudget);
           voltages->every_single = true;
+          voltages->split = true;
           ok = voltages->step(0);
         }
         if (!ok) {
@@ -907,6 +968,7 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         if (!ok) {
           voltages.emplace(table, drop, kEverySingleBudget);
           voltages->every_single = true;
+          voltages->split = true;
           ok = voltages->step(0);
         }
         return ok;
