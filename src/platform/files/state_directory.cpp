@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -63,12 +62,13 @@ bool create_private_file(const std::string& path) {
 bool is_file_in(const std::string& path, const std::string& directory) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  char* found = realpath(split_path(path).directory.c_str(), nullptr);
-  char* wanted = realpath(directory.c_str(), nullptr);
-  bool same = found != nullptr && wanted != nullptr && std::strcmp(found, wanted) == 0;
-  std::free(found);
-  std::free(wanted);
-  return same;
+  // The same directory by identity, not by a resolved name: resolving walks
+  // every link of the path and can fail where the directory itself is fine.
+  struct stat found;
+  struct stat wanted;
+  return stat(split_path(path).directory.c_str(), &found) == 0 &&
+         stat(directory.c_str(), &wanted) == 0 && found.st_dev == wanted.st_dev &&
+         found.st_ino == wanted.st_ino;
 }
 
 void remove_file(const std::string& path) {
