@@ -943,33 +943,30 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   for (std::vector<float>& c : nearest.plate_current) c.resize(1);
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
-        voltages.emplace(nearest, drop, kFirstBudget);
-        bool ok = voltages->step(0);
-        if (!ok) {
-          voltages.emplace(nearest, drop, kFirstBudget);
-          voltages->shortest_first = false;
+        // Each pass: which plate currents, its budget, shortest texts
+        // first or not, and every single of every run (split by side).
+        struct Pass {
+          const Table* currents;
+          int budget;
+          bool shortest_first;
+          bool every_single;
+        };
+        const Pass passes[] = {
+            {&nearest, kFirstBudget, true, false},
+            {&nearest, kFirstBudget, false, false},
+            {&nearest, kNearestEverySingleBudget, true, true},
+            {&table, kNodeBudget, true, false},
+            {&table, kNodeBudget, false, false},
+            {&table, kEverySingleBudget, true, true},
+        };
+        bool ok = false;
+        for (const Pass& pass : passes) {
+          voltages.emplace(*pass.currents, drop, pass.budget);
+          voltages->shortest_first = pass.shortest_first;
+          voltages->every_single = pass.every_single;
+          voltages->split = pass.every_single;
           ok = voltages->step(0);
-        }
-        if (!ok) {
-          voltages.emplace(nearest, drop, kNearestEverySingleBudget);
-          voltages->every_single = true;
-          voltages->split = true;
-          ok = voltages->step(0);
-        }
-        if (!ok) {
-          voltages.emplace(table, drop, kNodeBudget);
-          ok = voltages->step(0);
-        }
-        if (!ok) {
-          voltages.emplace(table, drop, kNodeBudget);
-          voltages->shortest_first = false;
-          ok = voltages->step(0);
-        }
-        if (!ok) {
-          voltages.emplace(table, drop, kEverySingleBudget);
-          voltages->every_single = true;
-          voltages->split = true;
-          ok = voltages->step(0);
+          if (ok) break;
         }
         return ok;
       },
