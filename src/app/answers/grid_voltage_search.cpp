@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: MIT
+// The low plate voltage's chain is a relation between neighbouring grid
+// voltages alone, so the set of Eg_lo[j] from which the rest of it can be met
+// is computed exactly, from the last point back, for each plate current the
+// file's text allows. The search then walks the points forward, choosing
+// Eg_lo (and the plate current) only inside those sets: the low chain never
+// runs into a dead end. The high plate voltage's fields are changes from the
+// low one's, so its segment k depends on the low slope and intercept chosen
+// there; its voltages are carried as the exact set they can still be, given
+// the low choices so far, and chosen at the end, from the last point back.
+// A low choice that leaves the high set empty is undone at once; a point
+// that failed from the same state (its current, its voltage, the high set)
+// is not tried again.
+#include "app/answers/grid_voltage_search.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "app/answers/chain_link.h"
+#include "app/answers/change_guide.h"
+#include "app/answers/set_choices.h"
+#include "console/numbers/extended.h"
+
+namespace kestrin {
+namespace {
+
+// Points and candidates tried, and steps of the curve computed, before the
+// search gives up, at effort 1 (a tenth of a second or less).
+constexpr int kNodeBudget = 200000;
+constexpr std::uint64_t kStepBudget = 4000000;
+
+template <class E>
+struct VoltageSearch {
+  using A = CurveSteps<E>;
+  using Link = ChainLink<E>;
+  enum Side { low, high };
+
+  const Table& table;
+  bool dropped[kSegments];
+  // low_links[k][i][i2]: segment k with plate currents i at its first point
+  // and i2 at its second.
+  std::vector<std::vector<Link>> low_links[kSegments];
+  // rest[j][i]: the Eg_lo[j] (with current i) from which segments j..6 can be met.
+  std::vector<KeySet> rest[kPoints];
+  // starts[k][i][i2]: the hull of the Eg_lo[k] that reach rest[k + 1][i2].
+  std::vector<std::vector<KeyRange>> starts[kSegments];
+  // high_rest[j][i]: a bound on the Eg_hi[j] from which segments j..6 can be met.
+  std::vector<KeySet> high_rest[kPoints];
+
+  int budget;
+  std::uint64_t step_budget;
+  int current[kPoints] = {};
+  std::uint32_t eg_low[kPoints] = {};
+  std::string eg_low_text[kPoints];
+  KeySet high_set[kPoints];
+  Link high_links[kSegments];
+  std::unordered_set<std::uint64_t> failed;
+  GridVoltages found{};
+
+  ChangeGuide guide;
+
+  VoltageSearch(const Table& t, const bool (&drop)[kSegments], int effort)
+      : table(t),
+        budget(kNodeBudget * effort),
+        step_budget(kStepBudget * static_cast<std::uint64_t>(effort)),
+        guide(change_guide(t, drop)) {
+    std::copy(std::begin(drop), std::end(drop), dropped);
+  }
+
+  const DoubleTarget& target(int k, Field f) const { return table.field[k][f]; }
+  float ib(int j, int i) const { return table.plate_current[j][static_cast<std::size_t>(i)]; }
+  int currents(int j) const { return static_cast<int>(table.plate_current[j].size()); }
+
+  // The singles v with floor4(v - base) a field's value for some base of
+  // [lo, hi]: a run, since floor4(v - base) never falls as v rises.
+  static KeyRange floored_over(DoubleTarget t, float lo, float hi) {
+    const auto not_below = [&](std::uint32_t key) {
+      return A::floor4(A::x(key_float(key)) - A::x(lo)) >= t.lo;
+    };
+    const auto above = [&](std::uint32_t key) {
+      return A::floor4(A::x(key_float(key)) - A::x(hi)) > t.hi;
+    };
+    const std::uint64_t first =
+        first_key(not_below, kLowestKey, kHighestKey, key_near(static_cast<double>(lo) + t.lo));
+    const std::uint64_t past = first_key(above, kLowestKey, kHighestKey,
+                                         key_near(static_cast<double>(hi) + t.hi + kFloorStep));
+    return keys_in({first, past - 1});
+  }
+
+  static KeyRange floored(DoubleTarget t, float base) { return floored_over(t, base, base); }
+
+  Link low_link(int k, int i, int i2) const {
+    if (dropped[k]) return Link();
+    return Link(ib(k, i), ib(k + 1, i2), floored(target(k, kSlopeLow), 0.0f),
+                floored(target(k, kInterceptLow), 0.0f));
+  }
+
+  Link high_link(int k, float b0, float b1, float s, float c) const {
+    if (dropped[k]) return Link();
+    return Link(b0, b1, floored(target(k, kSlopeDelta), s), floored(target(k, kInterceptDelta), c));
+  }
+
+  void build_rest() {
+    for (int i = 0; i < currents(kSegments); ++i) rest[kSegments].push_back(kEverySingle);
+    for (int k = kSegments - 1; k >= 0; --k) {
+      low_links[k].resize(static_cast<std::size_t>(currents(k)));
+      starts[k].resize(static_cast<std::size_t>(currents(k)));
+      for (int i = 0; i < currents(k); ++i) {
+        KeySet from;
+        for (int i2 = 0; i2 < currents(k + 1); ++i2) {
+          low_links[k][static_cast<std::size_t>(i)].push_back(low_link(k, i, i2));
+          const KeySet part = low_links[k][static_cast<std::size_t>(i)].back().reaching(
+              kEverySingle, rest[k + 1][static_cast<std::size_t>(i2)]);
+          from.insert(from.end(), part.begin(), part.end());
+          starts[k][static_cast<std::size_t>(i)].push_back(hull(part));
+        }
+        normalize(from);
+        rest[k].push_back(std::move(from));
+      }
+    }
+  }
+
+  // The high link of segment k for every low slope of `sr` and every low
+  // intercept they give from the Eg_lo of `er`: each exact high link of one
+  // of them is part of it.
+  Link high_envelope(const Link& lo_link, int k, KeyRange er, KeyRange sr) const {
+    KeyRange cr{er.lo, er.hi};  // with b0 = 0 the intercept is Eg_lo itself
+    if (lo_link.b0 > 0.0f) cr = {lo_link.c_key(er.lo, sr.hi), lo_link.c_key(er.hi, sr.lo)};
+    if (lo_link.b0 < 0.0f) cr = {lo_link.c_key(er.lo, sr.lo), lo_link.c_key(er.hi, sr.hi)};
+    cr = intersect(cr, lo_link.intercepts);
+    if (cr.empty()) return Link(0.0f, 0.0f, kNoKey, kNoKey);
+    return Link(lo_link.b0, lo_link.b1,
+                floored_over(target(k, kSlopeDelta), key_float(sr.lo), key_float(sr.hi)),
+                floored_over(target(k, kInterceptDelta), key_float(cr.lo), key_float(cr.hi)));
+  }
+
+  // ... for every Eg_lo[k] that reaches the rest of the low chain.
+  Link high_envelope(int k, int i, int i2) const {
+    if (dropped[k]) return Link();
+    const Link& lo_link = low_links[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(i2)];
+    const KeyRange er = intersect(
+        starts[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(i2)], lo_link.hull);
+    if (lo_link.impossible || er.empty()) return Link(0.0f, 0.0f, kNoKey, kNoKey);
+    const KeyRange sr = lo_link.slope_run(er);
+    if (sr.empty()) return Link(0.0f, 0.0f, kNoKey, kNoKey);
+    return high_envelope(lo_link, k, er, sr);
+  }
+
+  void build_high_rest() {
+    for (int i = 0; i < currents(kSegments); ++i) high_rest[kSegments].push_back(kEverySingle);
+    for (int k = kSegments - 1; k >= 0; --k) {
+      for (int i = 0; i < currents(k); ++i) {
+        KeySet from;
+        for (int i2 = 0; i2 < currents(k + 1); ++i2) {
+          const KeySet part = high_envelope(k, i, i2).reaching(
+              kEverySingle, high_rest[k + 1][static_cast<std::size_t>(i2)]);
+          from.insert(from.end(), part.begin(), part.end());
+        }
+        normalize(from);
+        high_rest[k].push_back(std::move(from));
+      }
+    }
+  }
+
+  // The high set cut to the changes from Eg_lo[j] the guide allows.
+  KeySet within_guide(const KeySet& set, int j, float eg) const {
+    const Interval& g = guide.at[j];
+    if (!g.bounded()) return set;
+    const double e = static_cast<double>(eg);
+    float lo = static_cast<float>(e + g.lo), hi = static_cast<float>(e + g.hi);
+    if (static_cast<double>(lo) < e + g.lo) lo = std::nextafter(lo, INFINITY);
+    if (static_cast<double>(hi) > e + g.hi) hi = std::nextafter(hi, -INFINITY);
+    if (!(lo <= hi)) return {};
+    return intersect(set, KeyRange{float_key(lo), float_key(hi)});
+  }
+
+  std::uint64_t state_of(int k) const {
+    std::uint64_t h = 0x9e3779b97f4a7c15u ^ static_cast<std::uint64_t>(k);
+    const auto mix = [&](std::uint64_t v) {
+      h ^= v + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+      h *= 0xff51afd7ed558ccdu;
+    };
+    mix(static_cast<std::uint64_t>(current[k]));
+    mix(eg_low[k]);
+    for (const KeyRange& r : high_set[k]) mix((static_cast<std::uint64_t>(r.lo) << 32) | r.hi);
+    return h;
+  }
+
+  // The exact high link of segment k for a low slope s from Eg_lo[k] = e.
+  Link high_link_for(const Link& low_link_k, int k, std::uint32_t e, std::uint32_t s) const {
+    return high_link(k, low_link_k.b0, low_link_k.b1, key_float(s),
+                     key_float(low_link_k.c_key(e, s)));
+  }
+
+  // The Eg_lo[k + 1] reached from Eg_lo[k] = e, in runs of one slope each,
+  // after which the high set can still go on. Found lazily by halving runs:
+  // a run is dropped when the high link for all its slopes and intercepts at
+  // once reaches nothing, so a dense run of useless choices costs a few
+  // links, not one each. Runs nearer the preferred single are halved first.
+  struct Labels {
+    struct Found {
+      std::uint32_t slope;
+      KeyRange run;
+      KeySet reached;
+    };
+    std::vector<KeyRange> stack;
+    std::uint32_t preferred;
+  };
+
+  std::optional<typename Labels::Found> next_label(Labels& labels, const Link& low_link_k, int k,
+                                                   int i2, std::uint32_t e) {
+    const KeyRange allowed = intersect(keys_in(low_link_k.slopes_from(e)), low_link_k.slopes);
+    while (!labels.stack.empty()) {
+      if (--budget < 0 || spent()) return std::nullopt;
+      const KeyRange q = labels.stack.back();
+      labels.stack.pop_back();
+      KeyRange r{low_link_k.s_key(e, q.lo), low_link_k.s_key(e, q.hi)};
+      if (r.lo > r.hi) std::swap(r.lo, r.hi);
+      r = intersect(r, allowed);
+      if (r.empty()) continue;
+      const Link envelope = high_envelope(low_link_k, k, {e, e}, r);
+      const KeySet& later = high_rest[k + 1][static_cast<std::size_t>(i2)];
+      if (!envelope.reaches(high_set[k], later)) continue;
+      if (r.lo != r.hi) {
+        if (q.lo == q.hi) continue;  // one single, not one slope: cannot be
+        const std::uint32_t m = q.lo + (q.hi - q.lo) / 2;
+        const KeyRange below{q.lo, m}, above{m + 1, q.hi};
+        const bool prefer_below = labels.preferred <= m;
+        labels.stack.push_back(prefer_below ? above : below);
+        labels.stack.push_back(prefer_below ? below : above);
+        continue;
+      }
+      KeySet reached = intersect(envelope.image(high_set[k]), later);
+      if (reached.empty()) continue;
+      return typename Labels::Found{r.lo, q, std::move(reached)};
+    }
+    return std::nullopt;
+  }
+
+  // Point k is chosen (its current, Eg_lo, and the set of Eg_hi); on to k + 1.
+  bool spent() {
+    if (ChainLink<E>::steps_tried > step_budget) budget = -1;
+    return budget < 0;
+  }
+
+  bool walk(int k) {
+    if (k == kSegments) return choose_high();
+    if (--budget < 0 || spent()) return false;
+    const std::uint64_t state = state_of(k);
+    if (failed.count(state) != 0) return false;
+    const int i = current[k];
+    const std::uint32_t e = eg_low[k];
+    for (int i2 = 0; i2 < currents(k + 1); ++i2) {
+      const Link& link = low_links[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(i2)];
+      if (link.impossible) continue;
+      const KeySet& later = rest[k + 1][static_cast<std::size_t>(i2)];
+      if (dropped[k]) {
+        high_links[k] = Link();
+        SetChoices<E> next(later);
+        while (std::optional<TypedNumber> e1 = next.next()) {
+          if (--budget < 0) return false;
+          high_set[k + 1] =
+              within_guide(high_rest[k + 1][static_cast<std::size_t>(i2)], k + 1, e1->value);
+          if (high_set[k + 1].empty()) continue;
+          if (step_to(k, i2, *e1)) return true;
+          if (budget < 0) return false;
+        }
+        continue;
+      }
+      const KeySet reachable = intersect(later, link.reach(e));
+      if (reachable.empty()) continue;
+      Labels labels;
+      {
+        SetChoices<E> shortest(reachable);
+        labels.preferred = float_key(shortest.next()->value);
+      }
+      // The run holding the preferred single is halved first.
+      for (const KeyRange& r : reachable)
+        if (!(r.lo <= labels.preferred && labels.preferred <= r.hi)) labels.stack.push_back(r);
+      for (const KeyRange& r : reachable)
+        if (r.lo <= labels.preferred && labels.preferred <= r.hi) labels.stack.push_back(r);
+      while (std::optional<typename Labels::Found> label = next_label(labels, link, k, i2, e)) {
+        high_links[k] = high_link_for(link, k, e, label->slope);
+        SetChoices<E> next(KeySet{label->run});
+        while (std::optional<TypedNumber> e1 = next.next()) {
+          if (--budget < 0) return false;
+          high_set[k + 1] = within_guide(label->reached, k + 1, e1->value);
+          if (high_set[k + 1].empty()) continue;
+          if (step_to(k, i2, *e1)) return true;
+          if (budget < 0) return false;
+        }
+      }
+      if (budget < 0) return false;
+    }
+    failed.insert(state);
+    return false;
+  }
+
+  bool step_to(int k, int i2, const TypedNumber& e1) {
+    current[k + 1] = i2;
+    eg_low[k + 1] = float_key(e1.value);
+    eg_low_text[k + 1] = e1.text;
+    return walk(k + 1);
+  }
+
+  // The high voltages from the last point back, each inside the set the
+  // forward pass left for it and reaching the one chosen after it.
+  bool choose_high() {
+    KeySet options = high_set[kSegments];
+    for (int j = kSegments; j >= 0; --j) {
+      if (options.empty()) return false;
+      SetChoices<E> pick(options);
+      const std::optional<TypedNumber> chosen = pick.next();
+      found.eg[high][j] = chosen->value;
+      found.eg_text[high][j] = chosen->text;
+      if (j > 0)
+        options = high_links[j - 1].reaching_one(high_set[j - 1], float_key(chosen->value));
+    }
+    for (int j = 0; j < kPoints; ++j) {
+      found.ib[j] = ib(j, current[j]);
+      found.eg[low][j] = key_float(eg_low[j]);
+      found.eg_text[low][j] = eg_low_text[j];
+    }
+    return true;
+  }
+
+  bool run() {
+    build_rest();
+    build_high_rest();
+    high_set[0] = kEverySingle;
+    for (int i = 0; i < currents(0); ++i) {
+      SetChoices<E> first(rest[0][static_cast<std::size_t>(i)]);
+      while (std::optional<TypedNumber> e0 = first.next()) {
+        current[0] = i;
+        eg_low[0] = float_key(e0->value);
+        eg_low_text[0] = e0->text;
+        high_set[0] = within_guide(high_rest[0][static_cast<std::size_t>(i)], 0, e0->value);
+        if (high_set[0].empty()) continue;
+        if (walk(0)) return true;
+        if (budget < 0) return false;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+template <class E>
+std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
+                                               int effort) {
+  using Link = ChainLink<E>;
+  Link::steps_tried = 0;
+  VoltageSearch<E> search(table, dropped, effort);
+  if (!search.run()) return std::nullopt;
+  return search.found;
+}
+
+template std::optional<GridVoltages> find_grid_voltages<SoftExtended>(const Table&,
+                                                                      const bool (&)[kSegments],
+                                                                      int);
+#if KESTRIN_EXTENDED_IS_X87
+template std::optional<GridVoltages> find_grid_voltages<X87Extended>(const Table&,
+                                                                     const bool (&)[kSegments],
+                                                                     int);
+#endif
+
+}  // namespace kestrin

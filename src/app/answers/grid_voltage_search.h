@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The plate currents and the grid voltages at both plate voltages that give
+// a file's segment lines: the slopes and intercepts of each segment, floored,
+// and at the high plate voltage their changes from the low one's.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/answers/tube_table.h"
+
+namespace kestrin {
+
+struct GridVoltages {
+  float ib[kPoints];
+  float eg[2][kPoints];             // [0] at the low plate voltage, [1] at the high
+  std::string eg_text[2][kPoints];  // a text that gives each, where one was found on the way
+};
+
+// Nothing when no typed values meet the segments not `dropped` (a dropped
+// segment's line is taken as lost: its voltages are free), or when the
+// search gives up: its budget grows with `effort`.
+template <class E>
+std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
+                                               int effort);
+
+}  // namespace kestrin
