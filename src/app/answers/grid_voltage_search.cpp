@@ -10,11 +10,13 @@
 // the low choices so far, and chosen at the end, from the last point back.
 // A low choice that leaves the high set empty is undone at once; a point
 // that failed from the same state (its current, its voltage, the high set)
-// is not tried again.
+// is not tried again. The first passes try only a few choices at each point,
+// so that one wrong early choice cannot spend the whole budget.
 #include "app/answers/grid_voltage_search.h"
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -252,6 +254,7 @@ struct VoltageSearch {
     if (failed.count(state) != 0) return false;
     const int i = current[k];
     const std::uint32_t e = eg_low[k];
+    int tries = 0;
     for (int i2 = 0; i2 < currents(k + 1); ++i2) {
       const Link& link = low_links[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(i2)];
       if (link.impossible) continue;
@@ -264,6 +267,7 @@ struct VoltageSearch {
           high_set[k + 1] =
               within_guide(high_rest[k + 1][static_cast<std::size_t>(i2)], k + 1, e1->value);
           if (high_set[k + 1].empty()) continue;
+          if (++tries > choice_limit) break;
           if (step_to(k, i2, *e1)) return true;
           if (budget < 0) return false;
         }
@@ -288,9 +292,11 @@ struct VoltageSearch {
           if (--budget < 0) return false;
           high_set[k + 1] = within_guide(label->reached, k + 1, e1->value);
           if (high_set[k + 1].empty()) continue;
+          if (++tries > choice_limit) break;
           if (step_to(k, i2, *e1)) return true;
           if (budget < 0) return false;
         }
+        if (tries > choice_limit) break;
       }
       if (budget < 0) return false;
     }
@@ -326,20 +332,31 @@ struct VoltageSearch {
     return true;
   }
 
+  // Each pass tries at most so many choices at each point (the last pass
+  // every one): a wrong early choice under which the later points can be
+  // chosen in very many ways costs a few tries before the next is taken.
+  static constexpr int kChoiceLimits[] = {3, 12, std::numeric_limits<int>::max()};
+  int choice_limit = 0;
+
   bool run() {
     build_rest();
     build_high_rest();
-    high_set[0] = kEverySingle;
-    for (int i = 0; i < currents(0); ++i) {
-      SetChoices<E> first(rest[0][static_cast<std::size_t>(i)]);
-      while (std::optional<TypedNumber> e0 = first.next()) {
-        current[0] = i;
-        eg_low[0] = float_key(e0->value);
-        eg_low_text[0] = e0->text;
-        high_set[0] = within_guide(high_rest[0][static_cast<std::size_t>(i)], 0, e0->value);
-        if (high_set[0].empty()) continue;
-        if (walk(0)) return true;
-        if (budget < 0) return false;
+    for (int limit : kChoiceLimits) {
+      choice_limit = limit;
+      failed.clear();
+      for (int i = 0; i < currents(0); ++i) {
+        SetChoices<E> first(rest[0][static_cast<std::size_t>(i)]);
+        int tries = 0;
+        while (std::optional<TypedNumber> e0 = first.next()) {
+          current[0] = i;
+          eg_low[0] = float_key(e0->value);
+          eg_low_text[0] = e0->text;
+          high_set[0] = within_guide(high_rest[0][static_cast<std::size_t>(i)], 0, e0->value);
+          if (high_set[0].empty()) continue;
+          if (++tries > choice_limit) break;
+          if (walk(0)) return true;
+          if (budget < 0) return false;
+        }
       }
     }
     return false;

@@ -54,9 +54,9 @@ void expect_recovered(const std::string& file, const std::string& what) {
 }
 
 // Every answer set the search gives must type back to the same file; the
-// search may still give up (it is bounded) on a few steep tubes, whose slope
-// bins hold one single, and on tubes whose plate currents were typed with 8
-// or 9 digits: at most 1 in 500, counted.
+// search may still give up (it is bounded) on a rare tube whose high plate
+// voltage's side can follow only a few of very many low choices: at most 1
+// in 2000, counted.
 template <class E>
 void random_tubes_come_back(std::uint64_t seed) {
   RandomTube tubes(seed);
@@ -81,7 +81,7 @@ void random_tubes_come_back(std::uint64_t seed) {
   }
   std::printf("%lld of %lld random tubes recovered\n", static_cast<long long>(count - missed),
               static_cast<long long>(count));
-  EXPECT_LE(missed, count / 500 + 1);
+  EXPECT_LE(missed, count / 2000 + 1);
 }
 
 TEST(AnswerSearch, WorkedExampleComesBack) {
@@ -107,9 +107,9 @@ TEST(AnswerSearch, FixtureFilesComeBack) {
   EXPECT_GE(files, 1);
 }
 
-// Tubes the sampled search gave up on: a run of grid voltages whose few
-// tried singles all failed later segments, recovered by walking every
-// single of each run.
+// Tubes an earlier, sampling search gave up on: steep segments whose slope
+// bins hold one single, where only a few singles of a run reach the next
+// point at all.
 TEST(AnswerSearch, SteepTubesComeBack) {
   struct Case {
     bool x87;
