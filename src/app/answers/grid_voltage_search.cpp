@@ -348,6 +348,7 @@ struct VoltageSearch {
         SetChoices<E> first(rest[0][static_cast<std::size_t>(i)]);
         int tries = 0;
         while (std::optional<TypedNumber> e0 = first.next()) {
+          if (--budget < 0 || spent()) return false;
           current[0] = i;
           eg_low[0] = float_key(e0->value);
           eg_low_text[0] = e0->text;

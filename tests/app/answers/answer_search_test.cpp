@@ -4,6 +4,7 @@
 // a hand-edited table is refused with its lines named.
 #include "app/answers/answer_search.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -195,6 +196,14 @@ TEST(AnswerSearch, HandEditedLinesAreNamed) {
     Recovery recovery = recover_answers<Extended>(file);
     EXPECT_EQ(recovery.lost_lines, edit.lines) << edit.what;
   }
+  // Two edited segments: both named (once, this ran for minutes: the search
+  // walked a set of billions of first voltages without counting them).
+  std::string file = example_file();
+  file.replace(file.find(".375,.5,44,-6,-6,"), 17, ".375,.5,44,-6,-6.5,");
+  file.replace(file.find(".625,.75,52,"), 12, ".625,.75,51,");
+  const std::vector<int> lost = recover_answers<Extended>(file).lost_lines;
+  EXPECT_NE(std::find(lost.begin(), lost.end(), 8), lost.end());
+  EXPECT_NE(std::find(lost.begin(), lost.end(), 10), lost.end());
 }
 
 }  // namespace
