@@ -4,9 +4,9 @@
 // a hand-edited table is refused with its lines named.
 #include "app/answers/answer_search.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
