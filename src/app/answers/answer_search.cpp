@@ -244,11 +244,14 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         return voltages.has_value();
       },
       dropped, lost, name_lines);
-  GridVoltages found{};
+  GridVoltages found;
   if (voltages) {
     found = *voltages;
   } else {
-    for (int j = 0; j < kPoints; ++j) found.ib[j] = table.plate_current[j].front();
+    for (int j = 0; j < kPoints; ++j) {
+      found.ib[j] = table.plate_current[j].front();
+      found.eg[0][j] = found.eg[1][j] = 0.0f;
+    }
   }
   bool dropped_low[kSegments], dropped_high[kSegments];
   std::copy(std::begin(dropped), std::end(dropped), dropped_low);

@@ -121,7 +121,8 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
           continue;
         const std::uint64_t n_lo =
             std::max(smallest, static_cast<std::uint64_t>(std::max(from_n, 1.0)));
-        const std::uint64_t n_hi = std::min(largest, static_cast<std::uint64_t>(to_n));
+        const std::uint64_t n_hi =
+            static_cast<std::uint64_t>(std::min(to_n, static_cast<double>(largest)));
         if (n_lo > n_hi) continue;
         const double near = std::round(middle / step);
         std::uint64_t n0 = near < static_cast<double>(n_lo) ? n_lo
