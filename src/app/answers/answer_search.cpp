@@ -285,14 +285,14 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   }
   const auto joined = [](const auto& texts) {
     std::string text;
-    for (int j = 0; j < kPoints; ++j) text += (j > 0 ? "," : "") + texts[j];
+    for (std::size_t j = 0; j < kPoints; ++j) text += (j > 0 ? "," : "") + texts[j];
     return text;
   };
   std::string currents[kPoints];
   for (int j = 0; j < kPoints; ++j) currents[j] = shortest_text<E>(found.ib[j]);
   a[10] = joined(currents);
-  for (int side = 0; side < 2; ++side)
-    for (int j = 0; j < kPoints; ++j)
+  for (std::size_t side = 0; side < 2; ++side)
+    for (std::size_t j = 0; j < kPoints; ++j)
       if (found.eg_text[side][j].empty())
         found.eg_text[side][j] = shortest_text<E>(found.eg[side][j]);
   a[11] = joined(found.eg_text[0]);

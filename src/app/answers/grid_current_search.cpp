@@ -196,7 +196,7 @@ std::optional<GridCurrents> find_grid_currents(const Table& table, Field value, 
   if (!search.run(eg, ib, plate_voltages, out.plate_voltage)) return std::nullopt;
   for (int j = 0; j < kPoints; ++j) {
     out.ig[j] = search.ig[j];
-    out.ig_text[j] = search.ig_text[j];
+    out.ig_text[static_cast<std::size_t>(j)] = search.ig_text[j];
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // currents and their changes, for grid voltages already found.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace kestrin {
 struct GridCurrents {
   float plate_voltage;  // the single of the file's text the currents were found with
   float ig[kPoints];
-  std::string ig_text[kPoints];
+  std::array<std::string, kPoints> ig_text;
 };
 
 // Nothing when no typed currents meet the rows not `dropped`, with any of

@@ -320,14 +320,14 @@ struct VoltageSearch {
       SetChoices<E> pick(options);
       const std::optional<TypedNumber> chosen = pick.next();
       found.eg[high][j] = chosen->value;
-      found.eg_text[high][j] = chosen->text;
+      found.eg_text[high][static_cast<std::size_t>(j)] = chosen->text;
       if (j > 0)
         options = high_links[j - 1].reaching_one(high_set[j - 1], float_key(chosen->value));
     }
     for (int j = 0; j < kPoints; ++j) {
       found.ib[j] = ib(j, current[j]);
       found.eg[low][j] = key_float(eg_low[j]);
-      found.eg_text[low][j] = eg_low_text[j];
+      found.eg_text[low][static_cast<std::size_t>(j)] = eg_low_text[j];
     }
     return true;
   }

@@ -4,6 +4,7 @@
 // and at the high plate voltage their changes from the low one's.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,9 @@ namespace kestrin {
 
 struct GridVoltages {
   float ib[kPoints];
-  float eg[2][kPoints];             // [0] at the low plate voltage, [1] at the high
-  std::string eg_text[2][kPoints];  // a text that gives each, where one was found on the way
+  float eg[2][kPoints];  // [0] at the low plate voltage, [1] at the high
+  std::array<std::array<std::string, kPoints>, 2>
+      eg_text;  // a text that gives each, where one was found on the way
 };
 
 // Nothing when no typed values meet the segments not `dropped` (a dropped
