@@ -340,7 +340,12 @@ struct Checker {
       if (line_done[c]) continue;
       for (int j = 0; j < kPoints; ++j) {
         double ig = p.grid_current[c][j];
-        if (ig + grid_current_slack(j) < -1e-9)
+        // Ig comes back as the adjusted current plus Eg Ib / Eb, and Eg
+        // comes back a little off too.
+        const double read_back = grid_current_slack(j) + grid_voltage_slack(p, c, j) *
+                                                             std::fabs(p.plate_current[j]) /
+                                                             std::fabs(p.plate_voltage[c]);
+        if (ig + read_back < -1e-9)
           warn_grid_current(c, j,
                             "Ig " + at[c] + " is " + grid_current_text(c, j) + ", below zero");
         else if (ig > p.plate_current[j])

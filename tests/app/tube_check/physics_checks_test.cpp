@@ -32,6 +32,24 @@ Typed clean_tube() {
   return t;
 }
 
+// A triode driven only below zero grid voltage: no grid current at all. Its
+// adjusted currents floor just below a step at point 6, where the grid
+// current read back comes out a hair under -1E-4 A.
+Typed negative_grid_tube() {
+  Typed t;
+  t.low = "750", t.high = "1250", t.most = "1250", t.mu = "5.3";
+  auto fill = [](std::string(&row)[kPoints], const char* line) {
+    std::istringstream in(line);
+    for (std::string& v : row) in >> v;
+  };
+  fill(t.plate_current, ".02 .04 .06 .08 .1 .12 .14 .16");
+  fill(t.grid_voltage[0], "-130 -122 -115 -108 -101 -95 -89 -83");
+  fill(t.grid_voltage[1], "-224 -216 -209 -202 -195 -189 -183 -177");
+  fill(t.grid_current[0], "0 0 0 0 0 0 0 0");
+  fill(t.grid_current[1], "0 0 0 0 0 0 0 0");
+  return t;
+}
+
 struct Named {
   int point;  // 0: by its line
   PointValue value;
@@ -55,6 +73,7 @@ std::vector<FileWarning> physics_of(const Typed& typed) {
 
 TEST(PhysicsChecks, CleanTubesAreNotWarnedAbout) {
   EXPECT_TRUE(check_typed(clean_tube()).empty());
+  EXPECT_TRUE(check_typed(negative_grid_tube()).empty());
   TubeFile example = read_tube_file(testing::example_file()).tube;
   EXPECT_TRUE(check_physics(example).empty());
 }
