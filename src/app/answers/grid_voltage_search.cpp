@@ -226,7 +226,7 @@ struct VoltageSearch {
       const KeySet& later = high_rest[k + 1][static_cast<std::size_t>(i2)];
       if (!envelope.reaches(high_set[k], later)) continue;
       if (r.lo != r.hi) {
-        if (q.lo == q.hi) continue;  // one single, not one slope: cannot be
+        if (q.lo == q.hi) continue;  // (one E' has one slope)
         const std::uint32_t m = q.lo + (q.hi - q.lo) / 2;
         const KeyRange below{q.lo, m}, above{m + 1, q.hi};
         const bool prefer_below = labels.preferred <= m;
@@ -241,12 +241,12 @@ struct VoltageSearch {
     return std::nullopt;
   }
 
-  // Point k is chosen (its current, Eg_lo, and the set of Eg_hi); on to k + 1.
   bool spent() {
     if (ChainLink<E>::steps_tried > step_budget) budget = -1;
     return budget < 0;
   }
 
+  // Point k is chosen (its current, Eg_lo, and the set of Eg_hi); on to k + 1.
   bool walk(int k) {
     if (k == kSegments) return choose_high();
     if (--budget < 0 || spent()) return false;
@@ -255,7 +255,7 @@ struct VoltageSearch {
     const int i = current[k];
     const std::uint32_t e = eg_low[k];
     int tries = 0;
-    for (int i2 = 0; i2 < currents(k + 1); ++i2) {
+    for (int i2 = 0; i2 < currents(k + 1) && tries <= choice_limit; ++i2) {
       const Link& link = low_links[k][static_cast<std::size_t>(i)][static_cast<std::size_t>(i2)];
       if (link.impossible) continue;
       const KeySet& later = rest[k + 1][static_cast<std::size_t>(i2)];
