@@ -12,8 +12,10 @@
 // set F are all of the run once F meets the part every reach holds, so a
 // dense run is settled from its ends and a sparse one is split down to its
 // singles. Otherwise each slope of a small run is its own monotone piece;
-// failing that the singles are walked one by one, or, beyond a walk,
-// everything is allowed (the proof of the answers still decides).
+// beyond that a run's image is bounded by its ends reached with every slope
+// it meets (a set too wide, never too narrow), and the E of one E' are found
+// among a few candidates tried one by one. A run split too often is bounded
+// the same way; the proof of the answers decides in the end.
 #pragma once
 
 #include <algorithm>
