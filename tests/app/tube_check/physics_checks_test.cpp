@@ -37,7 +37,10 @@ Typed clean_tube() {
 // current read back comes out a hair under -1E-4 A.
 Typed negative_grid_tube() {
   Typed t;
-  t.low = "750", t.high = "1250", t.most = "1250", t.mu = "5.3";
+  // (Assigned from strings: GCC 12 for s390x warns falsely of an overlap
+  // when one string is assigned from a literal right after another.)
+  t.low = std::string("750"), t.high = std::string("1250");
+  t.most = std::string("1250"), t.mu = std::string("5.3");
   auto fill = [](std::string(&row)[kPoints], const char* line) {
     std::istringstream in(line);
     for (std::string& v : row) in >> v;
