@@ -18,22 +18,11 @@
 
 namespace kestrin {
 
-struct Interval {
-  double lo = -std::numeric_limits<double>::infinity();
-  double hi = std::numeric_limits<double>::infinity();
-  bool bounded() const { return std::isfinite(lo) && std::isfinite(hi); }
-  bool empty() const { return lo > hi; }
-};
-
 struct ChangeGuide {
   Interval at[kPoints];  // Eg_hi[j] - Eg_lo[j]
 };
 
 namespace change_guide_detail {
-
-inline Interval widened(Interval v, double margin) {
-  return {v.lo - margin, v.hi + margin};
-}
 
 // {E : some s in S has E - b s in C and E + d s in G}.
 inline Interval project(Interval s_bin, Interval c, Interval g, double b, double d) {
@@ -64,7 +53,6 @@ inline Interval project(Interval s_bin, Interval c, Interval g, double b, double
 inline ChangeGuide change_guide(const Table& table, const bool (&dropped)[kSegments]) {
   using namespace change_guide_detail;
   constexpr double kHalfUnit = 0x1p-24;
-  const auto bin = [](DoubleTarget t) { return Interval{t.lo, t.hi + kFloorStep}; };
   const auto size = [](Interval v) { return std::fabs(v.lo) + std::fabs(v.hi); };
   double b[kPoints], spread[kPoints];
   for (int j = 0; j < kPoints; ++j) {
@@ -77,8 +65,8 @@ inline ChangeGuide change_guide(const Table& table, const bool (&dropped)[kSegme
   for (int k = kSegments - 1; k >= 0; --k) {
     if (dropped[k]) continue;
     const auto& f = table.field[k];
-    const Interval slope_low = bin(f[kSlopeLow]), intercept_low = bin(f[kInterceptLow]);
-    const Interval s = bin(f[kSlopeDelta]), c_bin = bin(f[kInterceptDelta]);
+    const Interval slope_low = bin_of(f[kSlopeLow]), intercept_low = bin_of(f[kInterceptLow]);
+    const Interval s = bin_of(f[kSlopeDelta]), c_bin = bin_of(f[kInterceptDelta]);
     // Both sides' singles round: the low one's and the high one's.
     const double slope_size = size(slope_low) + std::fabs(slope_low.lo + s.lo) * 2 + kFloorStep;
     const double intercept_size =

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/answers/curve_steps.h"
 #include "app/answers/float_order.h"
+#include "app/answers/real_interval.h"
 #include "app/answers/typed_number.h"
 #include "console/numbers/extended.h"
 
@@ -20,45 +20,9 @@ namespace {
 
 constexpr int kNodeBudget = 3000;
 constexpr std::size_t kShortCandidates = 3;
-constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-
-struct Interval {
-  double lo = -kUnbounded, hi = kUnbounded;
-  bool bounded() const { return std::isfinite(lo) && std::isfinite(hi); }
-  bool empty() const { return lo > hi; }
-};
-
-constexpr Interval kEverything{};
-
-float to_float_below(double v) {
-  constexpr auto most = static_cast<double>(std::numeric_limits<float>::max());
-  if (v >= most) return std::numeric_limits<float>::max();
-  if (v <= -most) return -std::numeric_limits<float>::max();
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) > v) f = std::nextafter(f, -INFINITY);
-  return f;
-}
-
-float to_float_above(double v) {
-  constexpr auto most = static_cast<double>(std::numeric_limits<float>::max());
-  if (v >= most) return std::numeric_limits<float>::max();
-  if (v <= -most) return -std::numeric_limits<float>::max();
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) < v) f = std::nextafter(f, INFINITY);
-  return f;
-}
 
 double real(float f) {
   return static_cast<double>(f);
-}
-
-// The bin of a floored field over the reals: [value, value + step].
-Interval bin_of(DoubleTarget t) {
-  return {t.lo, t.hi + kFloorStep};
-}
-
-Interval widened(Interval v, double margin) {
-  return {v.lo - margin, v.hi + margin};
 }
 
 // One plate voltage: adjusted[j] = Ig[j] - Eg[j] * Ib[j] / Eb, floored in

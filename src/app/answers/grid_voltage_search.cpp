@@ -22,6 +22,7 @@
 
 #include "app/answers/chain_link.h"
 #include "app/answers/change_guide.h"
+#include "app/answers/real_interval.h"
 #include "app/answers/set_choices.h"
 #include "console/numbers/extended.h"
 
@@ -99,11 +100,6 @@ struct VoltageSearch {
                 floored(target(k, kInterceptLow), 0.0f));
   }
 
-  Link high_link(int k, float b0, float b1, float s, float c) const {
-    if (dropped[k]) return Link();
-    return Link(b0, b1, floored(target(k, kSlopeDelta), s), floored(target(k, kInterceptDelta), c));
-  }
-
   void build_rest() {
     for (int i = 0; i < currents(kSegments); ++i) rest[kSegments].push_back(kEverySingle);
     for (int k = kSegments - 1; k >= 0; --k) {
@@ -171,9 +167,7 @@ struct VoltageSearch {
     const Interval& g = guide.at[j];
     if (!g.bounded()) return set;
     const double e = static_cast<double>(eg);
-    float lo = static_cast<float>(e + g.lo), hi = static_cast<float>(e + g.hi);
-    if (static_cast<double>(lo) < e + g.lo) lo = std::nextafter(lo, INFINITY);
-    if (static_cast<double>(hi) > e + g.hi) hi = std::nextafter(hi, -INFINITY);
+    const float lo = to_float_above(e + g.lo), hi = to_float_below(e + g.hi);
     if (!(lo <= hi)) return {};
     return intersect(set, KeyRange{float_key(lo), float_key(hi)});
   }
@@ -190,12 +184,6 @@ struct VoltageSearch {
     return h;
   }
 
-  // The exact high link of segment k for a low slope s from Eg_lo[k] = e.
-  Link high_link_for(const Link& low_link_k, int k, std::uint32_t e, std::uint32_t s) const {
-    return high_link(k, low_link_k.b0, low_link_k.b1, key_float(s),
-                     key_float(low_link_k.c_key(e, s)));
-  }
-
   // The Eg_lo[k + 1] reached from Eg_lo[k] = e, in runs of one slope each,
   // after which the high set can still go on. Found lazily by halving runs:
   // a run is dropped when the high link for all its slopes and intercepts at
@@ -203,7 +191,7 @@ struct VoltageSearch {
   // links, not one each. Runs nearer the preferred single are halved first.
   struct Labels {
     struct Found {
-      std::uint32_t slope;
+      Link high_link;  // for one slope and its intercept: exact
       KeyRange run;
       KeySet reached;
     };
@@ -222,7 +210,7 @@ struct VoltageSearch {
       if (r.lo > r.hi) std::swap(r.lo, r.hi);
       r = intersect(r, allowed);
       if (r.empty()) continue;
-      const Link envelope = high_envelope(low_link_k, k, {e, e}, r);
+      Link envelope = high_envelope(low_link_k, k, {e, e}, r);
       const KeySet& later = high_rest[k + 1][static_cast<std::size_t>(i2)];
       if (!envelope.reaches(high_set[k], later)) continue;
       if (r.lo != r.hi) {
@@ -236,7 +224,7 @@ struct VoltageSearch {
       }
       KeySet reached = intersect(envelope.image(high_set[k]), later);
       if (reached.empty()) continue;
-      return typename Labels::Found{r.lo, q, std::move(reached)};
+      return typename Labels::Found{std::move(envelope), q, std::move(reached)};
     }
     return std::nullopt;
   }
@@ -286,7 +274,7 @@ struct VoltageSearch {
       for (const KeyRange& r : reachable)
         if (r.lo <= labels.preferred && labels.preferred <= r.hi) labels.stack.push_back(r);
       while (std::optional<typename Labels::Found> label = next_label(labels, link, k, i2, e)) {
-        high_links[k] = high_link_for(link, k, e, label->slope);
+        high_links[k] = std::move(label->high_link);
         SetChoices<E> next(KeySet{label->run});
         while (std::optional<TypedNumber> e1 = next.next()) {
           if (--budget < 0) return false;

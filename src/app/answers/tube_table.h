@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/answers/real_interval.h"
 #include "app/tube/tube_record.h"
 
 namespace kestrin {
@@ -19,6 +20,11 @@ struct DoubleTarget {
 
 inline int compare(double value, DoubleTarget t) {
   return value < t.lo ? -1 : value > t.hi ? 1 : 0;
+}
+
+// The reals a floored field's value stands for: [value, value + step].
+inline Interval bin_of(DoubleTarget t) {
+  return {t.lo, t.hi + kFloorStep};
 }
 
 enum Field {
