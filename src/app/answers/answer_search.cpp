@@ -253,24 +253,20 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
       found.eg[0][j] = found.eg[1][j] = 0.0f;
     }
   }
-  bool dropped_low[kSegments], dropped_high[kSegments];
-  std::copy(std::begin(dropped), std::end(dropped), dropped_low);
-  std::copy(std::begin(dropped), std::end(dropped), dropped_high);
-  std::optional<GridCurrents> low, high;
-  name_lost_segments(
-      [&](const bool(&drop)[kSegments]) {
-        low = find_grid_currents<E>(table, kAdjLow, kAdjLowDelta, drop, found.eg[0], found.ib,
-                                    plate_voltages[0]);
-        return low.has_value();
-      },
-      dropped_low, lost, name_lines);
-  name_lost_segments(
-      [&](const bool(&drop)[kSegments]) {
-        high = find_grid_currents<E>(table, kAdjHigh, kAdjHighDelta, drop, found.eg[1], found.ib,
-                                     plate_voltages[1]);
-        return high.has_value();
-      },
-      dropped_high, lost, name_lines);
+  // The grid currents at each plate voltage, with its lines named apart.
+  constexpr Field kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
+  std::optional<GridCurrents> currents_at[2];
+  for (int side = 0; side < 2; ++side) {
+    bool dropped_here[kSegments];
+    std::copy(std::begin(dropped), std::end(dropped), dropped_here);
+    name_lost_segments(
+        [&](const bool(&drop)[kSegments]) {
+          currents_at[side] = find_grid_currents<E>(table, kValue[side], kChange[side], drop,
+                                                    found.eg[side], found.ib, plate_voltages[side]);
+          return currents_at[side].has_value();
+        },
+        dropped_here, lost, name_lines);
+  }
   std::sort(lost.begin(), lost.end());
   lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
   if (!lost.empty()) return out;
@@ -280,7 +276,7 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   a[0] = *name;
   a[1] = *cooling;
   for (int q = 0; q < 8; ++q) {
-    const float v = q == 1 ? low->plate_voltage : q == 2 ? high->plate_voltage : singles[q].front();
+    const float v = q == 1 || q == 2 ? currents_at[q - 1]->plate_voltage : singles[q].front();
     a[static_cast<std::size_t>(q) + 2] = shortest_text<E>(v);
   }
   const auto joined = [](const auto& texts) {
@@ -297,8 +293,8 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
         found.eg_text[side][j] = shortest_text<E>(found.eg[side][j]);
   a[11] = joined(found.eg_text[0]);
   a[12] = joined(found.eg_text[1]);
-  a[13] = joined(low->ig_text);
-  a[14] = joined(high->ig_text);
+  a[13] = joined(currents_at[0]->ig_text);
+  a[14] = joined(currents_at[1]->ig_text);
 
   // The proof: the answers typed, the curve computed, all 18 lines written.
   TypedTube typed = type_answer_lines<E>(a);
