@@ -15,15 +15,17 @@ namespace {
 using testing::check_typed;
 using testing::Typed;
 
+// Eight values of a line from their text, blank-separated.
+void fill(std::string (&row)[kPoints], const char* line) {
+  std::istringstream in(line);
+  for (std::string& v : row) in >> v;
+}
+
 // A clean tube of the family the typo-rate test draws from: Ib = K (Eg +
 // Eb/mu)^1.5 read off a chart, Eg to 0.5 V below 20 V and to 1 V above.
 Typed clean_tube() {
   Typed t;
   t.low = "2060", t.high = "3240", t.most = "4950", t.mu = "125";
-  auto fill = [](std::string(&row)[kPoints], const char* line) {
-    std::istringstream in(line);
-    for (std::string& v : row) in >> v;
-  };
   fill(t.plate_current, ".305 .61 .915 1.22 1.53 1.83 2.13 2.44");
   fill(t.grid_voltage[0], "1 11 19.5 27 34 41 47 53");
   fill(t.grid_voltage[1], "-8.5 1.5 10 17.5 25 31 37 43");
@@ -41,10 +43,6 @@ Typed negative_grid_tube() {
   // when one string is assigned from a literal right after another.)
   t.low = std::string("750"), t.high = std::string("1250");
   t.most = std::string("1250"), t.mu = std::string("5.3");
-  auto fill = [](std::string(&row)[kPoints], const char* line) {
-    std::istringstream in(line);
-    for (std::string& v : row) in >> v;
-  };
   fill(t.plate_current, ".02 .04 .06 .08 .1 .12 .14 .16");
   fill(t.grid_voltage[0], "-130 -122 -115 -108 -101 -95 -89 -83");
   fill(t.grid_voltage[1], "-224 -216 -209 -202 -195 -189 -183 -177");
