@@ -14,9 +14,9 @@
 
 #include "../tests/support/random_tube.h"
 #include "../tests/support/tube_example.h"
-#include "app/answers/answer_search.h"
-#include "app/answers/tube_file_text.h"
+#include "app/answer_search/answer_search.h"
 #include "app/tube/curve.h"
+#include "app/tube/tube_file_text.h"
 #include "console/numbers/extended.h"
 
 namespace {

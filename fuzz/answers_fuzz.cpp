@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/answers/answer_search.h"
-#include "app/answers/tube_file_text.h"
+#include "app/answer_search/answer_search.h"
 #include "app/tube/curve.h"
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
+#include "app/tube/tube_file_text.h"
 #include "console/numbers/extended.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

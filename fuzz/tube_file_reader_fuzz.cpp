@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/tube/tube_file_reader.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
-#include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
 #include "support/canonical_tube_file.h"

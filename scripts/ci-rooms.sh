@@ -3,9 +3,10 @@
 # CI: the rooms hold. The include graph of src/ is acyclic (files and
 # sub-folders), and the build's walls stand: in a copy of the tree, an
 # include that climbs (console reaching app, platform reaching console) or
-# reaches a room that is not linked (app reaching the terminal, numbers
-# reaching the screen) must fail to compile, while the same rooms unchanged
-# build. Only the few rooms concerned are compiled.
+# reaches a room that is not linked (app reaching the terminal, the screens
+# reaching the search, numbers reaching the screen) must fail to compile,
+# while the same rooms unchanged build. Only the few rooms concerned are
+# compiled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/check-include-graph.sh -v
@@ -29,6 +30,7 @@ probes=(
   "src/console/numbers/number_text.cpp|app/entry/menu.h|kestrin_console_numbers"
   "src/platform/files/files.cpp|console/numbers/number_text.h|kestrin_platform_files"
   "src/app/entry/menu.cpp|platform/terminal/terminal.h|kestrin_app_entry"
+  "src/app/entry/tube_entry.cpp|app/answer_search/answer_search.h|kestrin_app_entry"
   "src/console/numbers/number_input.cpp|console/screen/text_screen.h|kestrin_console_numbers"
 )
 jobs=$(nproc)

@@ -64,18 +64,21 @@ else()
   target_compile_definitions(kestrin_console_numbers PUBLIC KESTRIN_EXTENDED_X87)
 endif()
 
-# App: the tube data entry.
-kestrin_room(app/tube PRIVATE console/channel console/numbers)
-kestrin_room(app/entry PRIVATE app/answers app/tube console/input console/screen console/stop)
+# App: the tube data entry. The tube and its two files stand below the
+# screens, the tools and the search; main wires the rest together.
+kestrin_room(app/tube PUBLIC console/errors PRIVATE console/channel console/input console/numbers)
+kestrin_room(app/entry PUBLIC app/tube PRIVATE console/channel console/input console/screen
+             console/stop)
 kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
              console/screen)
-kestrin_room(app/answers PUBLIC app/tube PRIVATE app/tube_check console/channel console/errors
-             console/input console/numbers console/screen console/stop)
+kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
+kestrin_room(app/answers PUBLIC app/tube PRIVATE app/answer_search console/channel
+             console/errors console/numbers console/screen console/stop)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)
 target_link_libraries(kestrin PRIVATE kestrin_app_answers kestrin_app_entry kestrin_app_tube_check
-                      kestrin_console_channel
+                      kestrin_app_tube kestrin_console_channel
                       kestrin_console_screen kestrin_console_stop)
 target_compile_definitions(kestrin PRIVATE KESTRIN_VERSION="${PROJECT_VERSION}")
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,9 @@ int main(int argc, char** argv) {
   // --edit runs the screens as always, each line starting with its answer;
   // every other command-line mode has one end, its output checked there.
   if (argc == 3 && std::strcmp(argv[1], "--edit") == 0) {
-    if (!kestrin::prepare_edit(argv[2])) return 1;
+    std::optional<kestrin::EditAnswers> edit = kestrin::edit_answers(argv[2]);
+    if (!edit) return 1;
+    kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given);
   } else if (argc > 1) {
     return kestrin::tool_finish(handle_arguments(argc, argv));
   }

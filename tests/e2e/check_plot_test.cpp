@@ -15,7 +15,7 @@
 #include <regex>
 #include <set>
 
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 #include "console/numbers/number_text.h"
 #include "support/canonical_tube_file.h"
 #include "support/process.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 #include "console/numbers/number_text.h"
 
 namespace kestrin::testing {

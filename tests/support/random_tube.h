@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/answers/answer_lines.h"
+#include "app/tube/answer_lines.h"
 
 namespace kestrin::testing {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/tube/curve.h"
+#include "app/tube/tube_file_reader.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
-#include "app/tube_check/tube_file_reader.h"
 #include "console/errors/run_error.h"
 #include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"

@@ -5,12 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/answers/answer_search.h"
+#include "app/answer_search/answer_search.h"
 #include "app/answers/answers_file.h"
-#include "app/answers/kept_answers.h"
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 #include "console/channel/tool_io.h"
-#include "console/input/line_input.h"
 #include "console/numbers/extended.h"
 #include "console/screen/display_text.h"
 
@@ -60,8 +58,7 @@ std::optional<AnswerLines> recover(const std::string& bytes, const std::string& 
 // An answers file: its first 15 lines, each fitting its question; what
 // follows them (the S and E) is not read. A shorter file (answers kept
 // through a stop) leaves the questions after its last line empty.
-std::optional<AnswerLines> read_answers_file(const std::string& file, const std::string& bytes,
-                                             const std::string& shown) {
+std::optional<EditAnswers> read_answers_file(const std::string& bytes, const std::string& shown) {
   std::vector<std::string> given = answers_file_lines(bytes);
   if (given.empty()) {
     say(shown + ": line 1: the answers end before the question");
@@ -75,8 +72,7 @@ std::optional<AnswerLines> read_answers_file(const std::string& file, const std:
         ": line input refuses this answer");
     return std::nullopt;
   }
-  offer_kept_answers(file, lines, static_cast<int>(std::min(given.size(), lines.size())));
-  return lines;
+  return EditAnswers{lines, true, static_cast<int>(std::min(given.size(), lines.size()))};
 }
 
 }  // namespace
@@ -95,18 +91,17 @@ int run_answers(const std::string& file) {
   return 0;
 }
 
-bool prepare_edit(const std::string& file) {
+std::optional<EditAnswers> edit_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
   std::optional<std::string> bytes = read_input(file, shown);
-  if (!bytes) return false;
+  if (!bytes) return std::nullopt;
   // A tube data file ends its lines with CR LF; an answers file with LF.
   const bool tube_file =
       bytes->find("\r\n") != std::string::npos && bytes->find("\r\n") == bytes->find('\n') - 1;
-  std::optional<AnswerLines> answers =
-      tube_file ? recover(*bytes, shown) : read_answers_file(file, *bytes, shown);
-  if (!answers) return false;
-  preset_lines(std::vector<std::string>(answers->begin(), answers->end()));
-  return true;
+  if (!tube_file) return read_answers_file(*bytes, shown);
+  std::optional<AnswerLines> answers = recover(*bytes, shown);
+  if (!answers) return std::nullopt;
+  return EditAnswers{*answers, false, 0};
 }
 
 }  // namespace kestrin

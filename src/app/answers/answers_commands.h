@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The two command-line uses of recovered answers: print them, or open the
-// tube in the four screens with each line starting with its answer.
+// The two command-line uses of recovered answers: print them, or find the
+// answers the four screens of --edit start with.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "app/tube/answer_lines.h"
 
 namespace kestrin {
 
@@ -13,10 +16,18 @@ namespace kestrin {
 // error).
 int run_answers(const std::string& file);
 
+// The answers `kestrin --edit FILE` opens the screens with.
+struct EditAnswers {
+  AnswerLines lines;
+  // FILE was an answers file (not a NAME.TUB), holding its first `given`
+  // lines: perhaps one of the kept answers files, which the typing goes on in.
+  bool from_answers_file = false;
+  int given = 0;
+};
+
 // `kestrin --edit FILE`, before the screens open: FILE is a NAME.TUB or an
-// answers file in the form --answers prints. True with the answers set as
-// the first pass's initial lines; false, after saying why on standard error,
-// when FILE gives no answers.
-bool prepare_edit(const std::string& file);
+// answers file in the form --answers prints. Nothing, after saying why on
+// standard error, when FILE gives no answers.
+std::optional<EditAnswers> edit_answers(const std::string& file);
 
 }  // namespace kestrin

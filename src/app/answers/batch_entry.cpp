@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/answers/batch_entry.h"
 
-#include "app/answers/answer_lines.h"
 #include "app/answers/answers_file.h"
+#include "app/tube/answer_lines.h"
 #include "app/tube/curve.h"
 #include "app/tube/tube_file.h"
 #include "app/tube/tube_record.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/answers/kept_answers.h"
+#include "app/entry/kept_answers.h"
 #include "console/input/key_poll.h"
 #include "console/screen/colours.h"
 #include "console/screen/display.h"

@@ -2,9 +2,11 @@
 // The program cycle: four data-entry screens, the curve computation, the menu, and round again.
 #include "app/entry/tube_entry.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/answers/kept_answers.h"
+#include "app/entry/kept_answers.h"
 #include "app/entry/menu.h"
 #include "app/tube/curve.h"
 #include "app/tube/tube_record.h"
@@ -87,6 +89,11 @@ void ask(std::string_view prompt, Target& field, CallSite site = CallSite::curre
 }
 
 }  // namespace
+
+void preset_answers(const AnswerLines& lines, const std::string& answers_file, int given) {
+  if (!answers_file.empty()) offer_kept_answers(answers_file, lines, given);
+  preset_lines(std::vector<std::string>(lines.begin(), lines.end()));
+}
 
 void show_credits() {
   set_color(kWhite, kBlue);

@@ -2,7 +2,17 @@
 // The program cycle with its four data-entry screens.
 #pragma once
 
+#include <string>
+
+#include "app/tube/answer_lines.h"
+
 namespace kestrin {
+
+// `kestrin --edit`, before the cycle starts: the first pass's lines start
+// with `lines`. When they came from the answers file `answers_file` (its
+// first `given` lines) and that is one of the kept answers files, the
+// answers typed go on in it.
+void preset_answers(const AnswerLines& lines, const std::string& answers_file, int given);
 
 // The program notice at row 23, column 19, in white on blue.
 void show_credits();

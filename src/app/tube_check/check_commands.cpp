@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/tube/tube_file_reader.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
-#include "app/tube_check/tube_file_reader.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
 #include "console/channel/tool_io.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 
 namespace kestrin {
 

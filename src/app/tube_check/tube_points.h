@@ -6,7 +6,7 @@
 // back is a little below what was typed; `grid_current_slack` says how much.
 #pragma once
 
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 
 namespace kestrin {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/tube/tube_file_reader.h"
 #include "app/tube_check/physics_checks.h"
-#include "app/tube_check/tube_file_reader.h"
 #include "support/random_count.h"
 #include "support/tube_example.h"
 #include "support/typed_tube.h"

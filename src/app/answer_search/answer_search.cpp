@@ -6,7 +6,7 @@
 // then from the adjusted currents, and the whole answer set is proven by
 // typing it back. A file that fails is taken apart line by line to name the
 // lines that no typed values give.
-#include "app/answers/answer_search.h"
+#include "app/answer_search/answer_search.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,13 +14,13 @@
 #include <optional>
 #include <string>
 
-#include "app/answers/grid_current_search.h"
-#include "app/answers/grid_voltage_search.h"
-#include "app/answers/tube_file_text.h"
-#include "app/answers/tube_table.h"
-#include "app/answers/typed_number.h"
+#include "app/answer_search/grid_current_search.h"
+#include "app/answer_search/grid_voltage_search.h"
+#include "app/answer_search/tube_table.h"
+#include "app/answer_search/typed_number.h"
 #include "app/tube/curve.h"
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
+#include "app/tube/tube_file_text.h"
 #include "console/numbers/extended.h"
 #include "console/numbers/number_text.h"
 

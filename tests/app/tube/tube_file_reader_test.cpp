@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 
 #include <gtest/gtest.h>
 

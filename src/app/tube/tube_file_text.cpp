@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The layout is the save's (tube_file.cpp): lines 1-5, the seven segments,
 // lines 13-15, the three texts. A test holds the two against each other.
-#include "app/answers/tube_file_text.h"
+#include "app/tube/tube_file_text.h"
 
 #include "console/numbers/extended.h"
 #include "console/numbers/number_text.h"

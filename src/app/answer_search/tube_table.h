@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/answers/real_interval.h"
+#include "app/answer_search/real_interval.h"
 #include "app/tube/tube_record.h"
 
 namespace kestrin {

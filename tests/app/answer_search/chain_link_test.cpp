@@ -3,7 +3,7 @@
 // pair of singles tried one by one with the curve's own steps: the sets the
 // search works with must never lose a pair, and must be exact where the
 // relation is monotone.
-#include "app/answers/chain_link.h"
+#include "app/answer_search/chain_link.h"
 
 #include <gtest/gtest.h>
 

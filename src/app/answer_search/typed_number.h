@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/answers/float_order.h"
+#include "app/answer_search/float_order.h"
 
 namespace kestrin {
 

@@ -4,7 +4,7 @@
 // accepts is taken as a number, and a form other than the program's own is
 // a warning. The companion program reads values one by one, so a text with a
 // quote in it, or a stray line, would shift every value after it.
-#include "app/tube_check/tube_file_reader.h"
+#include "app/tube/tube_file_reader.h"
 
 #include <cstdint>
 #include <limits>

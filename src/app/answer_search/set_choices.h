@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/answers/key_set.h"
-#include "app/answers/typed_number.h"
+#include "app/answer_search/key_set.h"
+#include "app/answer_search/typed_number.h"
 
 namespace kestrin {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kept answers file's name: only what is safe in any file name, never a
 // path, never empty.
-#include "app/answers/kept_answers.h"
+#include "app/entry/kept_answers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/answers/answer_lines.h"
+#include "app/tube/answer_lines.h"
 
 namespace kestrin {
 

@@ -2,7 +2,7 @@
 // Candidates are decimals n * 10^q with n of k digits, k = 1 to 9, taken
 // around the centre of the range; every one is checked by line input's own
 // conversion, so rounding here can only cost a candidate, never admit one.
-#include "app/answers/typed_number.h"
+#include "app/answer_search/typed_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,18 +117,16 @@ std::vector<TypedNumber> shortest_texts(KeyRange range, float center, std::size_
         const int q = decade - k + 1;
         const double step = power_of_ten_d(q);
         const double from_n = std::ceil(low / step), to_n = std::floor(high / step);
-        if (to_n < static_cast<double>(smallest) || from_n > static_cast<double>(largest))
-          continue;
+        if (to_n < static_cast<double>(smallest) || from_n > static_cast<double>(largest)) continue;
         const std::uint64_t n_lo =
             std::max(smallest, static_cast<std::uint64_t>(std::max(from_n, 1.0)));
         const std::uint64_t n_hi =
             static_cast<std::uint64_t>(std::min(to_n, static_cast<double>(largest)));
         if (n_lo > n_hi) continue;
         const double near = std::round(middle / step);
-        std::uint64_t n0 = near < static_cast<double>(n_lo) ? n_lo
-                           : near > static_cast<double>(n_hi)
-                               ? n_hi
-                               : static_cast<std::uint64_t>(near);
+        std::uint64_t n0 = near < static_cast<double>(n_lo)   ? n_lo
+                           : near > static_cast<double>(n_hi) ? n_hi
+                                                              : static_cast<std::uint64_t>(near);
         int tried = 0;
         for (std::uint64_t offset = 0; tried < kTriesAround && offset <= n_hi - n_lo; ++offset) {
           for (int direction = 0; direction < 2; ++direction) {

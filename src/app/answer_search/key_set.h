@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/answers/float_order.h"
+#include "app/answer_search/float_order.h"
 
 namespace kestrin {
 

@@ -25,8 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/answers/curve_steps.h"
-#include "app/answers/key_set.h"
+#include "app/answer_search/curve_steps.h"
+#include "app/answer_search/key_set.h"
 
 namespace kestrin {
 

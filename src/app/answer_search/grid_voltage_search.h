@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/answers/tube_table.h"
+#include "app/answer_search/tube_table.h"
 
 namespace kestrin {
 

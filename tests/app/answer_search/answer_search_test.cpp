@@ -2,7 +2,7 @@
 // Recovered answers, typed again, give the file they came from, for the
 // worked example and for random plausible tubes in both extended backends;
 // a hand-edited table is refused with its lines named.
-#include "app/answers/answer_search.h"
+#include "app/answer_search/answer_search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/answers/tube_file_text.h"
 #include "app/tube/curve.h"
+#include "app/tube/tube_file_text.h"
 #include "console/numbers/extended.h"
 #include "support/random_count.h"
 #include "support/random_tube.h"

@@ -12,7 +12,7 @@
 // that failed from the same state (its current, its voltage, the high set)
 // is not tried again. The first passes try only a few choices at each point,
 // so that one wrong early choice cannot spend the whole budget.
-#include "app/answers/grid_voltage_search.h"
+#include "app/answer_search/grid_voltage_search.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,10 +20,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/answers/chain_link.h"
-#include "app/answers/change_guide.h"
-#include "app/answers/real_interval.h"
-#include "app/answers/set_choices.h"
+#include "app/answer_search/chain_link.h"
+#include "app/answer_search/change_guide.h"
+#include "app/answer_search/real_interval.h"
+#include "app/answer_search/set_choices.h"
 #include "console/numbers/extended.h"
 
 namespace kestrin {

@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/answers/tube_table.h"
+#include "app/answer_search/tube_table.h"
 
 namespace kestrin {
 

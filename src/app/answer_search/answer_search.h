@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/answers/answer_lines.h"
+#include "app/tube/answer_lines.h"
 
 namespace kestrin {
 

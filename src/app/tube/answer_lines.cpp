@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/answers/answer_lines.h"
+#include "app/tube/answer_lines.h"
 
 #include <cstdint>
 

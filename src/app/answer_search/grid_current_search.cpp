@@ -4,15 +4,15 @@
 // and, as the change to the next point, in the row before; each step takes
 // the run of singles that meets both and tries its shortest texts, inside a
 // backward bound over the reals of what the later rows still allow.
-#include "app/answers/grid_current_search.h"
+#include "app/answer_search/grid_current_search.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/answers/curve_steps.h"
-#include "app/answers/float_order.h"
-#include "app/answers/real_interval.h"
-#include "app/answers/typed_number.h"
+#include "app/answer_search/curve_steps.h"
+#include "app/answer_search/float_order.h"
+#include "app/answer_search/real_interval.h"
+#include "app/answer_search/typed_number.h"
 #include "console/numbers/extended.h"
 
 namespace kestrin {

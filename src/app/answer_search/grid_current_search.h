@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/answers/tube_table.h"
+#include "app/answer_search/tube_table.h"
 
 namespace kestrin {
 

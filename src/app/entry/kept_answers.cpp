@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/answers/kept_answers.h"
+#include "app/entry/kept_answers.h"
 
 #include <algorithm>
 
