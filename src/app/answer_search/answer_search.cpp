@@ -9,6 +9,7 @@
 #include "app/answer_search/answer_search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -154,55 +155,62 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-}  // namespace
+// ---- The phases -------------------------------------------------------------
+
+// What the file's lines say, as the sets of values each text stands for.
+struct Targets {
+  std::vector<std::string_view> lines;  // the 18, without their CR LF
+  std::vector<float> singles[8];        // lines 15, 1-5, 13, 14: in the order asked
+  std::optional<std::string> name, cooling;
+  Table table{};
+  bool dropped[kSegments] = {};  // segment lines already lost
+  std::vector<float> plate_voltages[2];
+
+  std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+};
 
 template <class E>
-Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
+Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
   read_tube_file(file_bytes);  // the shape: 18 lines, the right fields in each
-  const std::vector<std::string_view> lines = file_lines(file_bytes);
-  const auto line = [&](int n) { return lines[static_cast<std::size_t>(n - 1)]; };
-  Recovery out;
-  std::vector<int>& lost = out.lost_lines;
+  Targets t;
+  t.lines = file_lines(file_bytes);
 
   // Lines 1-5 and 13-15: each a single of its own.
   constexpr int kSingleLines[] = {15, 1, 2, 3, 4, 5, 13, 14};  // in the order asked
-  std::vector<float> singles[8];
   for (int q = 0; q < 8; ++q) {
-    singles[q] = single_candidates<E>(line(kSingleLines[q]));
-    if (singles[q].empty()) lost.push_back(kSingleLines[q]);
+    t.singles[q] = single_candidates<E>(t.line(kSingleLines[q]));
+    if (t.singles[q].empty()) lost.push_back(kSingleLines[q]);
   }
   // Lines 16-18: the texts.
-  std::optional<std::string> name = typed_text_line(line(16).substr(1, line(16).size() - 2));
-  std::optional<std::string> cooling = typed_text_line(line(17).substr(1, line(17).size() - 2));
-  if (!name) lost.push_back(16);
-  if (!cooling) lost.push_back(17);
-  if (line(18) != "\"\"") lost.push_back(18);
+  t.name = typed_text_line(t.line(16).substr(1, t.line(16).size() - 2));
+  t.cooling = typed_text_line(t.line(17).substr(1, t.line(17).size() - 2));
+  if (!t.name) lost.push_back(16);
+  if (!t.cooling) lost.push_back(17);
+  if (t.line(18) != "\"\"") lost.push_back(18);
 
   // Lines 6-12: the plate currents and the floored fields.
-  Table table{};
-  bool dropped[kSegments] = {};
   std::vector<float> start_current[kSegments], end_current[kSegments];
   for (int k = 0; k < kSegments; ++k) {
-    const std::vector<std::string_view> fields = split_fields(line(kFirstSegmentLine + k));
+    const std::vector<std::string_view> fields = split_fields(t.line(kFirstSegmentLine + k));
     start_current[k] = single_candidates<E>(fields[0]);
     end_current[k] = single_candidates<E>(fields[1]);
     bool well = !start_current[k].empty() && !end_current[k].empty();
     for (int f = 0; f < 8 && well; ++f) {
-      std::optional<DoubleTarget> t = double_target<E>(fields[static_cast<std::size_t>(f) + 2]);
-      if (t)
-        table.field[k][f] = *t;
+      std::optional<DoubleTarget> d = double_target<E>(fields[static_cast<std::size_t>(f) + 2]);
+      if (d)
+        t.table.field[k][f] = *d;
       else
         well = false;
     }
     // A segment starts at the plate current the one before ends at.
-    if (k > 0 && fields[0] != split_fields(line(kFirstSegmentLine + k - 1))[1]) well = false;
+    if (k > 0 && fields[0] != split_fields(t.line(kFirstSegmentLine + k - 1))[1]) well = false;
     if (!well) {
-      dropped[k] = true;
+      t.dropped[k] = true;
       lost.push_back(kFirstSegmentLine + k);
     }
   }
   for (int j = 0; j < kPoints; ++j) {
-    std::vector<float>& c = table.plate_current[j];
+    std::vector<float>& c = t.table.plate_current[j];
     // Each point's current as the earlier of its two lines has it.
     if (j > 0 && !end_current[j - 1].empty())
       c = end_current[j - 1];
@@ -212,20 +220,24 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
       c = {static_cast<float>(j + 1)};
   }
   // A plate voltage of 0 stops the computation whatever the points are.
-  std::vector<float> plate_voltages[2];
   for (int side = 0; side < 2; ++side) {
-    for (float v : singles[side + 1])
-      if (v != 0.0f) plate_voltages[side].push_back(v);
-    if (plate_voltages[side].empty()) {
-      if (!singles[side + 1].empty()) lost.push_back(side + 1);
-      plate_voltages[side] = {1.0f};
+    for (float v : t.singles[side + 1])
+      if (v != 0.0f) t.plate_voltages[side].push_back(v);
+    if (t.plate_voltages[side].empty()) {
+      if (!t.singles[side + 1].empty()) lost.push_back(side + 1);
+      t.plate_voltages[side] = {1.0f};
     }
   }
+  return t;
+}
 
-  // The grid voltages, then the grid currents at each plate voltage. First
-  // with each plate current the single of its shortest text, the one typed
-  // whenever 7 digits or fewer were; then with every single its text allows.
-  Table nearest = table;
+// The grid voltages. First with each plate current the single of its
+// shortest text, the one typed whenever 7 digits or fewer were; then with
+// every single its text allows. Where none are found, placeholders that
+// let the currents' lines be judged apart.
+template <class E>
+GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines) {
+  Table nearest = t.table;
   bool one_each = true;
   for (std::vector<float>& c : nearest.plate_current) {
     one_each = one_each && c.size() == 1;
@@ -238,46 +250,53 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
         voltages = find_grid_voltages<E>(nearest, drop, 1);
-        if (!voltages && !one_each) voltages = find_grid_voltages<E>(table, drop, 1);
-        if (!voltages && first_trial) voltages = find_grid_voltages<E>(table, drop, kLongEffort);
+        if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, 1);
+        if (!voltages && first_trial) voltages = find_grid_voltages<E>(t.table, drop, kLongEffort);
         first_trial = false;
         return voltages.has_value();
       },
-      dropped, lost, name_lines);
+      t.dropped, lost, name_lines);
+  if (voltages) return *voltages;
   GridVoltages found;
-  if (voltages) {
-    found = *voltages;
-  } else {
-    for (int j = 0; j < kPoints; ++j) {
-      found.ib[j] = table.plate_current[j].front();
-      found.eg[0][j] = found.eg[1][j] = 0.0f;
-    }
+  for (int j = 0; j < kPoints; ++j) {
+    found.ib[j] = t.table.plate_current[j].front();
+    found.eg[0][j] = found.eg[1][j] = 0.0f;
   }
-  // The grid currents at each plate voltage, with its lines named apart.
+  return found;
+}
+
+// The grid currents at each plate voltage, with its lines named apart.
+template <class E>
+std::array<std::optional<GridCurrents>, 2> find_currents(const Targets& t,
+                                                         const GridVoltages& found,
+                                                         std::vector<int>& lost, bool name_lines) {
   constexpr Field kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
-  std::optional<GridCurrents> currents_at[2];
-  for (int side = 0; side < 2; ++side) {
+  std::array<std::optional<GridCurrents>, 2> currents_at;
+  for (std::size_t side = 0; side < 2; ++side) {
     bool dropped_here[kSegments];
-    std::copy(std::begin(dropped), std::end(dropped), dropped_here);
+    std::copy(std::begin(t.dropped), std::end(t.dropped), dropped_here);
     name_lost_segments(
         [&](const bool(&drop)[kSegments]) {
-          currents_at[side] = find_grid_currents<E>(table, kValue[side], kChange[side], drop,
-                                                    found.eg[side], found.ib, plate_voltages[side]);
+          currents_at[side] =
+              find_grid_currents<E>(t.table, kValue[side], kChange[side], drop, found.eg[side],
+                                    found.ib, t.plate_voltages[side]);
           return currents_at[side].has_value();
         },
         dropped_here, lost, name_lines);
   }
-  std::sort(lost.begin(), lost.end());
-  lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
-  if (!lost.empty()) return out;
+  return currents_at;
+}
 
-  // The answers, in the order asked.
-  AnswerLines& a = out.answers;
-  a[0] = *name;
-  a[1] = *cooling;
-  for (int q = 0; q < 8; ++q) {
-    const float v = q == 1 || q == 2 ? currents_at[q - 1]->plate_voltage : singles[q].front();
-    a[static_cast<std::size_t>(q) + 2] = shortest_text<E>(v);
+// The answers, in the order asked, from values all found.
+template <class E>
+AnswerLines build_answers(const Targets& t, GridVoltages& found,
+                          const std::array<std::optional<GridCurrents>, 2>& currents_at) {
+  AnswerLines a;
+  a[0] = *t.name;
+  a[1] = *t.cooling;
+  for (std::size_t q = 0; q < 8; ++q) {
+    const float v = q == 1 || q == 2 ? currents_at[q - 1]->plate_voltage : t.singles[q].front();
+    a[q + 2] = shortest_text<E>(v);
   }
   const auto joined = [](const auto& texts) {
     std::string text;
@@ -295,8 +314,14 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   a[12] = joined(found.eg_text[1]);
   a[13] = joined(currents_at[0]->ig_text);
   a[14] = joined(currents_at[1]->ig_text);
+  return a;
+}
 
-  // The proof: the answers typed, the curve computed, all 18 lines written.
+// The proof: the answers typed, the curve computed, all 18 lines written and
+// compared; each line that differs is lost.
+template <class E>
+void prove_answers(const AnswerLines& a, const Targets& t, std::string_view file_bytes,
+                   std::vector<int>& lost) {
   TypedTube typed = type_answer_lines<E>(a);
   std::string again;
   if (typed.refused_line == 0) {
@@ -307,14 +332,30 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
       again.clear();
     }
   }
-  if (again != file_bytes) {
-    const std::vector<std::string_view> other = file_lines(again);
-    for (int n = 1; n <= kTubeFileLines; ++n)
-      if (static_cast<std::size_t>(n) > other.size() ||
-          other[static_cast<std::size_t>(n - 1)] != line(n))
-        lost.push_back(n);
-    if (lost.empty()) lost.push_back(1);
-  }
+  if (again == file_bytes) return;
+  const std::vector<std::string_view> other = file_lines(again);
+  for (int n = 1; n <= kTubeFileLines; ++n)
+    if (static_cast<std::size_t>(n) > other.size() ||
+        other[static_cast<std::size_t>(n - 1)] != t.line(n))
+      lost.push_back(n);
+  if (lost.empty()) lost.push_back(1);
+}
+
+}  // namespace
+
+template <class E>
+Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
+  Recovery out;
+  std::vector<int>& lost = out.lost_lines;
+  Targets targets = read_targets<E>(file_bytes, lost);
+  GridVoltages voltages = find_voltages<E>(targets, lost, name_lines);
+  const std::array<std::optional<GridCurrents>, 2> currents =
+      find_currents<E>(targets, voltages, lost, name_lines);
+  std::sort(lost.begin(), lost.end());
+  lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
+  if (!lost.empty()) return out;
+  out.answers = build_answers<E>(targets, voltages, currents);
+  prove_answers<E>(out.answers, targets, file_bytes, lost);
   return out;
 }
 
