@@ -270,7 +270,7 @@ template <class E>
 std::array<std::optional<GridCurrents>, 2> find_currents(const Targets& t,
                                                          const GridVoltages& found,
                                                          std::vector<int>& lost, bool name_lines) {
-  constexpr Field kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
+  constexpr RowField kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
   std::array<std::optional<GridCurrents>, 2> currents_at;
   for (std::size_t side = 0; side < 2; ++side) {
     bool dropped_here[kSegments];

@@ -31,7 +31,7 @@ template <class E>
 struct GridCurrentSearch {
   using A = CurveSteps<E>;
   const Table& table;
-  Field value_field, change_field;
+  RowField value_field, change_field;
   bool dropped[kSegments];
   E product[kPoints];
   Interval guide[kPoints];
@@ -39,7 +39,7 @@ struct GridCurrentSearch {
   std::string ig_text[kPoints];
   int budget = kNodeBudget;
 
-  GridCurrentSearch(const Table& t, Field value, Field change, const bool (&drop)[kSegments])
+  GridCurrentSearch(const Table& t, RowField value, RowField change, const bool (&drop)[kSegments])
       : table(t), value_field(value), change_field(change) {
     std::copy(std::begin(drop), std::end(drop), dropped);
     guide[kSegments] = kEverything;
@@ -150,7 +150,7 @@ struct GridCurrentSearch {
 }  // namespace
 
 template <class E>
-std::optional<GridCurrents> find_grid_currents(const Table& table, Field value, Field change,
+std::optional<GridCurrents> find_grid_currents(const Table& table, RowField value, RowField change,
                                                const bool (&dropped)[kSegments],
                                                const float (&eg)[kPoints],
                                                const float (&ib)[kPoints],
@@ -165,9 +165,9 @@ std::optional<GridCurrents> find_grid_currents(const Table& table, Field value, 
   return out;
 }
 
-#define KESTRIN_GRID_CURRENTS(E)                                                     \
-  template std::optional<GridCurrents> find_grid_currents<E>(                        \
-      const Table&, Field, Field, const bool(&)[kSegments], const float(&)[kPoints], \
+#define KESTRIN_GRID_CURRENTS(E)                                                           \
+  template std::optional<GridCurrents> find_grid_currents<E>(                              \
+      const Table&, RowField, RowField, const bool(&)[kSegments], const float(&)[kPoints], \
       const float(&)[kPoints], const std::vector<float>&);
 KESTRIN_GRID_CURRENTS(SoftExtended)
 #if KESTRIN_EXTENDED_IS_X87

@@ -21,7 +21,7 @@ struct GridCurrents {
 // Nothing when no typed currents meet the rows not `dropped`, with any of
 // the plate voltages.
 template <class E>
-std::optional<GridCurrents> find_grid_currents(const Table& table, Field value, Field change,
+std::optional<GridCurrents> find_grid_currents(const Table& table, RowField value, RowField change,
                                                const bool (&dropped)[kSegments],
                                                const float (&eg)[kPoints],
                                                const float (&ib)[kPoints],

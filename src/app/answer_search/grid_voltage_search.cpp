@@ -72,7 +72,7 @@ struct VoltageSearch {
     std::copy(std::begin(drop), std::end(drop), dropped);
   }
 
-  const DoubleTarget& target(int k, Field f) const { return table.field[k][f]; }
+  const DoubleTarget& target(int k, RowField f) const { return table.field[k][f]; }
   float ib(int j, int i) const { return table.plate_current[j][static_cast<std::size_t>(i)]; }
   int currents(int j) const { return static_cast<int>(table.plate_current[j].size()); }
 

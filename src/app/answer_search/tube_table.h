@@ -27,7 +27,8 @@ inline Interval bin_of(DoubleTarget t) {
   return {t.lo, t.hi + kFloorStep};
 }
 
-enum Field {
+// The eight table values of a segment line, in file order.
+enum RowField {
   kSlopeLow,
   kSlopeDelta,
   kInterceptLow,
