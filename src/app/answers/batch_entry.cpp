@@ -4,6 +4,7 @@
 #include "app/answers/answers_file.h"
 #include "app/tube/answer_lines.h"
 #include "app/tube/curve.h"
+#include "app/tube/questions.h"
 #include "app/tube/tube_file.h"
 #include "app/tube/tube_record.h"
 #include "console/channel/channel.h"
@@ -24,7 +25,7 @@ void say(const std::string& text) {
 
 std::string refused(const std::string& shown, int line, std::string_view message) {
   return shown + ":" + std::to_string(line) + ": " + std::string(message) +
-         " (question: " + std::string(kQuestionPrompts[line - 1]) + ")";
+         " (question: " + std::string(kQuestions[line - 1].prompt) + ")";
 }
 
 bool is_menu_key(const std::string& line) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/tube/questions.h"
 #include "app/tube/tube_file.h"
 #include "app/tube/tube_record.h"
 #include "console/channel/kept_file.h"

@@ -2,6 +2,7 @@
 // The program cycle: four data-entry screens, the curve computation, the menu, and round again.
 #include "app/entry/tube_entry.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/entry/kept_answers.h"
 #include "app/entry/menu.h"
 #include "app/tube/curve.h"
+#include "app/tube/questions.h"
 #include "app/tube/tube_record.h"
 #include "console/input/line_input.h"
 #include "console/screen/colours.h"
@@ -26,20 +28,17 @@ static_assert(kCredits.size() == 42 && kBanner.size() == 28);
 
 // Every read is one line at the cursor the caller placed; the call site is
 // passed on so that an error report names the screen's own line.
-void read_text(std::string& target, CallSite site = CallSite::current()) {
-  Field fields[] = {&target};
-  keep_answer(read_fields("", fields, site));
-}
-
-void read_value(float& target, CallSite site = CallSite::current()) {
-  Field fields[] = {&target};
-  keep_answer(read_fields("", fields, site));
-}
-
-void read_value(float (&targets)[kPoints], CallSite site = CallSite::current()) {
+void read_answer(const Question& question, CallSite site = CallSite::current()) {
+  TubeRecord& r = tube_record;
   Field fields[kPoints];
-  for (int j = 0; j < kPoints; ++j) fields[j] = &targets[j];
-  keep_answer(read_fields("", fields, site));
+  if (question.text != nullptr)
+    fields[0] = &(r.*question.text);
+  else if (question.single != nullptr)
+    fields[0] = &(r.*question.single);
+  else
+    for (int j = 0; j < kPoints; ++j) fields[j] = &(r.*question.points)[j];
+  const std::span<const Field> asked(fields, static_cast<std::size_t>(question.count()));
+  keep_answer(read_fields("", asked, site));
 }
 
 void show_at(int row, int column, std::string_view text, CallSite site = CallSite::current()) {
@@ -59,13 +58,13 @@ void screen_names() {
   set_color(kYellow, kBlue);
   show_at(9, 25, "ENTER FOLLOWING TUBE PARAMETERS");
   set_color(kBrightWhite, kBlue);
-  show_at(11, 15, kQuestionPrompts[0]);
+  show_at(11, 15, kQuestions[0].prompt);
   locate(14, 15);
-  read_text(r.tube_name);
-  join_text(r.file_name, r.tube_name, ".TUB");
-  show_at(16, 15, kQuestionPrompts[1]);
+  read_answer(kQuestions[0]);
+  join_text(r.file_name, r.tube_name, kTubeFileExtension);
+  show_at(16, 15, kQuestions[1].prompt);
   locate(18, 15);
-  read_text(r.cooling);
+  read_answer(kQuestions[1]);
 }
 
 // Screens 2 to 4 ask one question every four rows, each read two rows below
@@ -80,11 +79,10 @@ void begin_questions(int first_row) {
   question_row = first_row;
 }
 
-template <typename Target>
-void ask(std::string_view prompt, Target& field, CallSite site = CallSite::current()) {
-  show_at(question_row, 15, prompt, site);
+void ask(const Question& question, CallSite site = CallSite::current()) {
+  show_at(question_row, 15, question.prompt, site);
   locate(question_row + 2, 15, site);
-  read_value(field, site);
+  read_answer(question, site);
   question_row += 4;
 }
 
@@ -102,24 +100,23 @@ void show_credits() {
 
 void run_tube_entry() {
   for (;;) {
-    TubeRecord& r = tube_record;
     screen_names();
     begin_questions(5);
-    ask(kQuestionPrompts[2], r.max_plate_voltage);
-    ask(kQuestionPrompts[3], r.plate_voltage_low);
-    ask(kQuestionPrompts[4], r.plate_voltage_high);
-    ask(kQuestionPrompts[5], r.amplification_factor);
+    ask(kQuestions[2]);
+    ask(kQuestions[3]);
+    ask(kQuestions[4]);
+    ask(kQuestions[5]);
     begin_questions(5);
-    ask(kQuestionPrompts[6], r.cathode_grid_capacitance);
-    ask(kQuestionPrompts[7], r.plate_grid_capacitance);
-    ask(kQuestionPrompts[8], r.max_plate_dissipation);
-    ask(kQuestionPrompts[9], r.max_grid_dissipation);
+    ask(kQuestions[6]);
+    ask(kQuestions[7]);
+    ask(kQuestions[8]);
+    ask(kQuestions[9]);
     begin_questions(3);
-    ask(kQuestionPrompts[10], r.plate_current);
-    ask(kQuestionPrompts[11], r.grid_voltage_low);
-    ask(kQuestionPrompts[12], r.grid_voltage_high);
-    ask(kQuestionPrompts[13], r.grid_current_low);
-    ask(kQuestionPrompts[14], r.grid_current_high);
+    ask(kQuestions[10]);
+    ask(kQuestions[11]);
+    ask(kQuestions[12]);
+    ask(kQuestions[13]);
+    ask(kQuestions[14]);
     compute_curve(tube_record);
     run_menu();
   }

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/tube/questions.h"
 #include "app/tube/tube_record.h"
 #include "console/errors/run_error.h"
 
 namespace kestrin {
 
-constexpr int kQuestions = 15;
-using AnswerLines = std::array<std::string, kQuestions>;
+using AnswerLines = std::array<std::string, kQuestionCount>;
 
 // The line that line input reads back as exactly `text` for a text
 // question (between double quotes when it holds a comma or leading or

@@ -26,7 +26,7 @@ struct CurveRow {
 struct TubeRecord {
   // Entered, in the order asked.
   std::string tube_name;
-  std::string file_name;  // tube_name + ".TUB"
+  std::string file_name;  // tube_name + kTubeFileExtension
   std::string cooling;
   float max_plate_voltage;
   float plate_voltage_low;
@@ -51,25 +51,8 @@ struct TubeRecord {
   CurveRow curve_table[kSegments];
 };
 
-// The prompts of the fifteen questions, in the order asked.
-constexpr int kQuestionCount = 15;
-constexpr std::string_view kQuestionPrompts[kQuestionCount] = {
-    "Enter Abbreviated Tube Name for DOS ASCII Data File",
-    "Enter Type of Cooling",
-    "Max DC Plate Voltage",
-    "DC Plate Voltage LO for EGG Curve",
-    "DC Plate Voltage HI for EGG Curve",
-    "Enter Amplification Factor",
-    "Enter Cath-Grid Capacitance in pF",
-    "Enter Plate-Grid Capacitance in pF",
-    "Enter Max Plate Dissipation",
-    "Enter Max Grid Dissipation",
-    "Enter the 8 IB (Amps) Data Points Lowest to Highest",
-    "Enter the 8 corresponding Grid Voltage @ EBLow",
-    "Enter the 8 corresponding Grid Voltage @ EBHi",
-    "Enter the 8 corresponding Grid Current @ EBLow",
-    "Enter the 8 corresponding Grid Current @ EBHi",
-};
+// A tube's file: its name and this extension.
+constexpr std::string_view kTubeFileExtension = ".TUB";
 
 // The one record of the run, zero-filled at start.
 extern TubeRecord tube_record;

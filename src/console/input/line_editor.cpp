@@ -69,23 +69,16 @@ struct Action {
   EditCommand command;
 };
 
+// The control codes that name no command of the editor.
+constexpr std::uint8_t kTypedControls[] = {ctrl('A'), ctrl('D'), ctrl('O'), ctrl('P'),
+                                           ctrl('Q'), ctrl('S'), ctrl('V'), ctrl('W'),
+                                           ctrl('X'), ctrl('Y'), ctrl('Z')};
+
 Action translate(KeyPress key) {
   if (key.edit_code != 0) return {false, 0, static_cast<EditCommand>(key.edit_code)};
   std::uint8_t code = key.code;
-  if (code >= ' ') return {true, code, EditCommand::none};
+  if (code >= ' ' || typed_as_character(code)) return {true, code, EditCommand::none};
   switch (code) {
-    case ctrl('A'):
-    case ctrl('D'):
-    case ctrl('O'):
-    case ctrl('P'):
-    case ctrl('Q'):
-    case ctrl('S'):
-    case ctrl('V'):
-    case ctrl('W'):
-    case ctrl('X'):
-    case ctrl('Y'):
-    case ctrl('Z'):
-      return {true, code, EditCommand::none};
     case ctrl('['):  // Esc
       return {false, 0, EditCommand::erase_line};
     case 0:
@@ -323,6 +316,12 @@ void run_command(EditLine& e, EditCommand command) {
 }
 
 }  // namespace
+
+bool typed_as_character(std::uint8_t control_code) {
+  for (std::uint8_t typed : kTypedControls)
+    if (typed == control_code) return true;
+  return false;
+}
 
 bool echo_on() {
   return !(text_screen.input_redirected && text_screen.output_redirected);

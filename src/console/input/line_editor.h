@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@
 namespace kestrin {
 
 constexpr std::size_t kMaxLineLength = 255;
+
+// Whether the editor puts a control code (below 32) into the line as a
+// character, as it does Ctrl-A, Ctrl-D and the others no command claims;
+// every other control code is a command (Tab among them, which types blanks).
+bool typed_as_character(std::uint8_t control_code);
 
 // The line editor alone; the accepted line. Ctrl-C and Ctrl-Break end the
 // run (break_stop); the end of redirected input raises error 62. The line

@@ -5,10 +5,10 @@
 
 #include <deque>
 #include <new>
-#include <optional>
 #include <vector>
 
 #include "console/input/line_editor.h"
+#include "console/input/line_fit.h"
 #include "console/screen/display.h"
 #include "console/screen/print.h"
 #include "console/screen/text_functions.h"
@@ -22,12 +22,6 @@ void write_text(std::string_view text) {
   for (char c : text) put_char(static_cast<unsigned char>(c));
 }
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
-
-using PendingValue = std::variant<std::string, float>;
-
 // The initial texts of the calls to come (--edit); empty in a plain run.
 std::deque<std::string> preset_texts;
 
@@ -35,33 +29,6 @@ std::deque<std::string> preset_texts;
 
 void preset_lines(std::vector<std::string> texts) {
   preset_texts.assign(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
-}
-
-TextItem take_text_item(std::string_view line, std::size_t position) {
-  try {
-    std::size_t i = position;
-    while (i < line.size() && is_blank(line[i])) ++i;
-    if (i < line.size() && line[i] == '"') {
-      std::size_t start = i + 1;
-      std::size_t close = line.find('"', start);
-      if (close == std::string_view::npos)
-        return {std::string(line.substr(start)), line.size(), kEndOfLine};
-      std::string text(line.substr(start, close - start));
-      i = close + 1;
-      while (i < line.size() && is_blank(line[i])) ++i;
-      if (i == line.size()) return {std::move(text), i, kEndOfLine};
-      return {std::move(text), i + 1, static_cast<unsigned char>(line[i])};
-    }
-    std::size_t comma = line.find(',', i);
-    std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-    std::size_t last = end;
-    while (last > i && line[last - 1] == ' ') --last;
-    std::string text(line.substr(i, last - i));
-    if (comma == std::string_view::npos) return {std::move(text), line.size(), kEndOfLine};
-    return {std::move(text), comma + 1, ','};
-  } catch (const std::bad_alloc&) {
-    raise_error(kOutOfStringSpace);
-  }
 }
 
 std::string read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
@@ -89,51 +56,24 @@ std::string read_fields(std::string_view prompt, std::span<const Field> fields, 
       new_line();
     }
 
-    // Every item is taken with errors coming back here; the values are kept
-    // aside until the whole line has passed.
-    std::vector<PendingValue> values;
-    std::optional<ErrorNumber> error;
-    bool fits = true;
-    std::size_t position = 0;
-    for (std::size_t k = 0; k < fields.size() && fits; ++k) {
-      int separator;
-      try {
-        if (std::holds_alternative<std::string*>(fields[k])) {
-          TextItem item = take_text_item(line, position);
-          values.emplace_back(std::move(item.text));
-          position = item.next;
-          separator = item.separator;
-        } else {
-          NumberItem item = take_number_item(line, position, FieldType::single, site);
-          values.emplace_back(item.value);
-          position = item.next;
-          separator = item.separator;
-        }
-      } catch (const RunError& failure) {
-        error = failure.code;
-        fits = false;
-        break;
-      } catch (const std::bad_alloc&) {
-        error = kOutOfStringSpace;
-        fits = false;
-        break;
-      }
-      int expected = k + 1 < fields.size() ? ',' : kEndOfLine;
-      if (separator != expected) fits = false;
-    }
-
-    if (fits) {
+    std::vector<FieldType> types;
+    types.reserve(fields.size());
+    for (const Field& field : fields)
+      types.push_back(std::holds_alternative<std::string*>(field) ? FieldType::text
+                                                                  : FieldType::single);
+    LineFit fit = fit_line(line, types);
+    if (fit.fits) {
       for (std::size_t k = 0; k < fields.size(); ++k) {
         if (auto* text = std::get_if<std::string*>(&fields[k]))
-          assign_text(**text, std::get<std::string>(values[k]), site);
+          assign_text(**text, std::get<std::string>(fit.values[k]), site);
         else
-          *std::get<float*>(fields[k]) = std::get<float>(values[k]);
+          *std::get<float*>(fields[k]) = std::get<float>(fit.values[k]);
       }
       return line;
     }
     new_line();
-    if (error) {
-      write_text(error_message(*error));
+    if (fit.error) {
+      write_text(error_message(*fit.error));
       new_line();
     }
     write_text(error_message(kRedoFromStart));

@@ -30,11 +30,4 @@ std::string read_fields(std::string_view prompt, std::span<const Field> fields,
 // line mode the text is not shown: an empty line keeps it.
 void preset_lines(std::vector<std::string> texts);
 
-struct TextItem {
-  std::string text;
-  std::size_t next;
-  int separator;  // ',' , kEndOfLine, or the malformed character
-};
-TextItem take_text_item(std::string_view line, std::size_t position);
-
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 #include "console/input/line_input.h"
 #include "console/input/key_poll.h"
 #include "console/input/line_editor.h"
+#include "console/input/text_item.h"
 #include "console/screen/display.h"
 #include "console/screen/keys.h"
 #include "console/screen/print.h"

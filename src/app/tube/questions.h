@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The fifteen questions of the four screens, in the order asked: what each
+// prompts, which field of the tube record its answer fills, and so how many
+// values it takes. The screens, the typed lines and the answers files all
+// follow this table.
+#pragma once
+
+#include <string_view>
+
+#include "app/tube/tube_record.h"
+
+namespace kestrin {
+
+constexpr int kQuestionCount = 15;
+
+// Exactly one of the three fields is set.
+struct Question {
+  std::string_view prompt;
+  std::string TubeRecord::*text = nullptr;         // a text
+  float TubeRecord::*single = nullptr;             // one number
+  float (TubeRecord::*points)[kPoints] = nullptr;  // the eight numbers of the points
+
+  constexpr int count() const { return points != nullptr ? kPoints : 1; }
+};
+
+constexpr Question kQuestions[kQuestionCount] = {
+    {.prompt = "Enter Abbreviated Tube Name for DOS ASCII Data File",
+     .text = &TubeRecord::tube_name},
+    {.prompt = "Enter Type of Cooling", .text = &TubeRecord::cooling},
+    {.prompt = "Max DC Plate Voltage", .single = &TubeRecord::max_plate_voltage},
+    {.prompt = "DC Plate Voltage LO for EGG Curve", .single = &TubeRecord::plate_voltage_low},
+    {.prompt = "DC Plate Voltage HI for EGG Curve", .single = &TubeRecord::plate_voltage_high},
+    {.prompt = "Enter Amplification Factor", .single = &TubeRecord::amplification_factor},
+    {.prompt = "Enter Cath-Grid Capacitance in pF",
+     .single = &TubeRecord::cathode_grid_capacitance},
+    {.prompt = "Enter Plate-Grid Capacitance in pF", .single = &TubeRecord::plate_grid_capacitance},
+    {.prompt = "Enter Max Plate Dissipation", .single = &TubeRecord::max_plate_dissipation},
+    {.prompt = "Enter Max Grid Dissipation", .single = &TubeRecord::max_grid_dissipation},
+    {.prompt = "Enter the 8 IB (Amps) Data Points Lowest to Highest",
+     .points = &TubeRecord::plate_current},
+    {.prompt = "Enter the 8 corresponding Grid Voltage @ EBLow",
+     .points = &TubeRecord::grid_voltage_low},
+    {.prompt = "Enter the 8 corresponding Grid Voltage @ EBHi",
+     .points = &TubeRecord::grid_voltage_high},
+    {.prompt = "Enter the 8 corresponding Grid Current @ EBLow",
+     .points = &TubeRecord::grid_current_low},
+    {.prompt = "Enter the 8 corresponding Grid Current @ EBHi",
+     .points = &TubeRecord::grid_current_high},
+};
+
+}  // namespace kestrin
