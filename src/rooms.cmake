@@ -74,6 +74,7 @@ kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/erro
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
 kestrin_room(app/answers PUBLIC app/tube PRIVATE app/answer_search console/channel
              console/errors console/numbers console/screen console/stop)
+kestrin_room(app/spice)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)
