@@ -15,6 +15,7 @@ packages=(
   ncurses-term
   locales
   mandoc
+  ngspice
   "$@"
 )
 missing=()

@@ -46,20 +46,20 @@ std::string comment_block(const SpiceModel& m, const std::string& name) {
   std::string out;
   out += "* " + name + ": triode model of " + comment_text(m.source) + ", fitted by Kestrin\n";
   out += "* pins: plate grid cathode\n";
-  out += "* plate current, Koren's law, fitted to " + std::to_string(m.points_fitted) +
-         " points:\n";
+  out +=
+      "* plate current, Koren's law, fitted to " + std::to_string(m.points_fitted) + " points:\n";
   out += "*   mu " + number(m.mu) + ", Ex " + number(m.ex) + ", Kg1 " + number(m.kg1) + ", Kp " +
          number(m.kp) + ", Kvb " + number(m.kvb) + "\n";
-  out += "*   E1 = Eb/Kp*ln(1+exp(Kp*(1/mu+Eg/sqrt(Kvb+Eb*Eb)))), Ib = 2*E1**Ex/Kg1 (0 for E1 <= 0)\n";
+  out +=
+      "*   E1 = Eb/Kp*ln(1+exp(Kp*(1/mu+Eg/sqrt(Kvb+Eb*Eb)))), Ib = 2*E1**Ex/Kg1 (0 for E1 <= 0)\n";
   out += "*   fit error: mean " + figure(m.mean_error) + " A, worst " + figure(m.worst_error) +
          " A (" + share(m.mean_error, m.largest_current) + ", " +
          share(m.worst_error, m.largest_current) + " of the largest plate current, " +
          figure(m.largest_current) + " A)\n";
   if (m.grid_current) {
     out += "* grid current, fitted to " + std::to_string(m.grid_points_fitted) + " points:\n";
-    out += "*   Ig = c*Ib*((Eg-onset)/Eb)**b above the onset, 0 below: c " +
-           number(m.grid_scale) + ", b " + number(m.grid_power) + ", onset " +
-           number(m.grid_onset) + " V\n";
+    out += "*   Ig = c*Ib*((Eg-onset)/Eb)**b above the onset, 0 below: c " + number(m.grid_scale) +
+           ", b " + number(m.grid_power) + ", onset " + number(m.grid_onset) + " V\n";
     out += "*   fit error: mean " + figure(m.grid_mean_error) + " A, worst " +
            figure(m.grid_worst_error) + " A\n";
   } else {
@@ -96,8 +96,7 @@ std::string spice_subcircuit(const SpiceModel& m) {
   out += "Bx x k V = " + operand(m.kp) + "*(" + operand(1 / m.mu) + "+V(g,k)/sqrt(" +
          operand(m.kvb) + "+V(p,k)*V(p,k)))\n";
   // e1 takes the sign of Eb: a negative plate draws nothing.
-  out += "Be e1 k V = V(p,k)/" + operand(m.kp) +
-         "*(ln(1+exp(min(V(x,k),30)))+max(V(x,k)-30,0))\n";
+  out += "Be e1 k V = V(p,k)/" + operand(m.kp) + "*(ln(1+exp(min(V(x,k),30)))+max(V(x,k)-30,0))\n";
   out += "Bi ib k V = " + operand(2 / m.kg1) + "*pow(max(V(e1,k),0)," + operand(m.ex) + ")\n";
   out += "Bp p k I = V(ib,k)\n";
   if (m.grid_current) {

@@ -47,7 +47,8 @@ Currents law(const SpiceModel& m, double eb, double eg) {
   long double ib = e1 > 0 ? 2 * std::pow(e1, static_cast<long double>(m.ex)) / m.kg1 : 0;
   long double ig = 0;
   if (m.grid_current && eg > m.grid_onset && eb > 0)
-    ig = m.grid_scale * ib * std::pow((eg - m.grid_onset) / eb, static_cast<long double>(m.grid_power));
+    ig = m.grid_scale * ib *
+         std::pow((eg - m.grid_onset) / eb, static_cast<long double>(m.grid_power));
   return {static_cast<double>(ib), static_cast<double>(ig)};
 }
 
@@ -92,9 +93,8 @@ TEST(SpiceSubcircuit, NameKeepsLettersAndDigits) {
   struct Case {
     const char* tube;
     const char* name;
-  } cases[] = {{"X500", "X500"},       {"12AX7", "12AX7"}, {"6SN7-GT", "6SN7_GT"},
-               {"A B.C", "A_B_C"},     {"\x82X", "_X"},    {"", "TUBE"},
-               {"x_y", "x_y"}};
+  } cases[] = {{"X500", "X500"}, {"12AX7", "12AX7"}, {"6SN7-GT", "6SN7_GT"}, {"A B.C", "A_B_C"},
+               {"\x82X", "_X"},  {"", "TUBE"},       {"x_y", "x_y"}};
   for (const Case& c : cases) EXPECT_EQ(spice_subcircuit_name(c.tube), c.name) << c.tube;
 }
 
