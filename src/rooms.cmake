@@ -69,6 +69,7 @@ endif()
 kestrin_room(app/tube PUBLIC console/errors PRIVATE console/channel console/input console/numbers)
 kestrin_room(app/entry PUBLIC app/tube PRIVATE console/channel console/input console/screen
              console/stop)
+kestrin_room(app/tube_model)
 kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
              console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
