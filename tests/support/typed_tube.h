@@ -19,6 +19,8 @@ namespace kestrin::testing {
 // A tube as typed: every value as its text.
 struct Typed {
   std::string low, high, most, mu;
+  std::string cathode_grid = "7.5", plate_grid = "6.5";
+  std::string plate_dissipation = "500", grid_dissipation = "20";
   std::string plate_current[kPoints];
   std::string grid_voltage[2][kPoints];
   std::string grid_current[2][kPoints];
@@ -40,10 +42,10 @@ inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* sto
   r.plate_voltage_high = typed_value(typed.high);
   r.max_plate_voltage = typed_value(typed.most);
   r.amplification_factor = typed_value(typed.mu);
-  r.cathode_grid_capacitance = 7.5f;
-  r.plate_grid_capacitance = 6.5f;
-  r.max_plate_dissipation = 500;
-  r.max_grid_dissipation = 20;
+  r.cathode_grid_capacitance = typed_value(typed.cathode_grid);
+  r.plate_grid_capacitance = typed_value(typed.plate_grid);
+  r.max_plate_dissipation = typed_value(typed.plate_dissipation);
+  r.max_grid_dissipation = typed_value(typed.grid_dissipation);
   for (int j = 0; j < kPoints; ++j) {
     r.plate_current[j] = typed_value(typed.plate_current[j]);
     r.grid_voltage_low[j] = typed_value(typed.grid_voltage[0][j]);
