@@ -58,6 +58,12 @@ ProcessResult run_process(const std::vector<std::string>& program, const std::st
       close(file);
     }
     if (options.closed_stream >= 0) close(options.closed_stream);
+    if (options.output_to_closed_pipe) {
+      int gone[2];
+      if (pipe(gone) != 0 || dup2(gone[1], 1) < 0) _exit(126);
+      close(gone[0]);
+      close(gone[1]);
+    }
     // The user first, so that the working directory is reached with its rights.
     if (options.group && (setgroups(0, nullptr) != 0 || setgid(*options.group) != 0)) _exit(125);
     if (options.user && setuid(*options.user) != 0) _exit(125);

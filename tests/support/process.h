@@ -24,6 +24,8 @@ struct ProcessOptions {
   int closed_stream = -1;
   // A file standard output is opened on instead of being captured.
   std::string output_file;
+  // Standard output a pipe that nobody reads any more (its reader closed).
+  bool output_to_closed_pipe = false;
   // Runs the child as this user and group, without supplementary groups
   // (the test must run as root).
   std::optional<uid_t> user;

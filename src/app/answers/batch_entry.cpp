@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/answers/batch_entry.h"
 
+#include <new>
+
 #include "app/answers/answers_file.h"
 #include "app/tube/answer_lines.h"
 #include "app/tube/curve.h"
@@ -11,6 +13,7 @@
 #include "console/channel/tool_io.h"
 #include "console/numbers/extended.h"
 #include "console/screen/display_text.h"
+#include "console/screen/start_up.h"
 #include "console/stop/error_messages.h"
 
 namespace kestrin {
@@ -26,6 +29,17 @@ void say(const std::string& text) {
 std::string refused(const std::string& shown, int line, std::string_view message) {
   return shown + ":" + std::to_string(line) + ": " + std::string(message) +
          " (question: " + std::string(kQuestions[line - 1].prompt) + ")";
+}
+
+// A failed write has abandoned its file already; whatever else is open is
+// closed as the error stop closes it.
+void give_up(const std::string& shown, ErrorNumber error) {
+  try {
+    close_all_channels();
+  } catch (const RunError&) {
+  }
+  say(shown + ": " + host_name_display(tube_record.file_name) +
+      " not saved: " + std::string(error_message(error)));
 }
 
 bool is_menu_key(const std::string& line) {
@@ -73,18 +87,17 @@ bool enter_file(const std::string& file) {
     say(refused(shown, 1, error_message(error.code)));
     return false;
   }
-  tube_record = typed.record;
-  compute_curve(tube_record);
+  // From here a run-time error of the screens' run (the curve, the save, a
+  // device) ends this file alone, with the screens' message.
   try {
+    tube_record = typed.record;
+    compute_curve(tube_record);
     save_tube_file();
   } catch (const RunError& error) {
-    // A failed write has abandoned its file already.
-    try {
-      close_all_channels();
-    } catch (const RunError&) {
-    }
-    say(shown + ": " + host_name_display(tube_record.file_name) +
-        " not saved: " + std::string(error_message(error.code)));
+    give_up(shown, error.code);
+    return false;
+  } catch (const std::bad_alloc&) {
+    give_up(shown, kOutOfMemory);
     return false;
   }
   return true;
@@ -93,6 +106,7 @@ bool enter_file(const std::string& file) {
 }  // namespace
 
 int run_batch(const std::vector<std::string>& files) {
+  init_without_screen();
   bool all_saved = true;
   for (const std::string& file : files)
     if (!enter_file(file)) all_saved = false;

@@ -157,7 +157,10 @@ Channel new_channel(int channel_number, ChannelKind kind, std::string path) {
 
 void open_device_word(DeviceWord word, std::string_view name, int channel_number, CallSite site) {
   check_device_opening(word, name.substr(5), site);
-  ChannelKind kind = word == DeviceWord::scrn ? ChannelKind::screen : ChannelKind::console;
+  // Without a screen set up, the screen's records go where a redirected run
+  // sends them, standard output, and a failure there is the channel's.
+  ChannelKind kind = word == DeviceWord::scrn && text_screen.screen_set_up ? ChannelKind::screen
+                                                                           : ChannelKind::console;
   add_channel(new_channel(channel_number, kind, std::string(name)), site);
 }
 
@@ -196,7 +199,10 @@ void open_output(std::string_view name, int channel_number, CallSite site) {
 
 void check_output_name(std::string_view name, CallSite site) {
   if (name.empty()) raise_error(kBadFileNameOrNumber, site);
-  if (device_word(name)) return;
+  if (std::optional<DeviceWord> word = device_word(name)) {
+    check_device_opening(*word, name.substr(5), site);
+    return;
+  }
   CompletedName completion = complete_file_name(
       name, CurrentDrive{platform::kDriveLetter, platform::current_directory()}, site);
   if (completion.wildcard) raise_error(kBadFileName, site);

@@ -11,8 +11,8 @@
 namespace kestrin {
 
 void open_output(std::string_view name, int channel_number, CallSite site = CallSite::current());
-// Raises what open_output raises for a name the file name rules refuse,
-// opening nothing.
+// Raises what open_output raises for a name the file name rules or the
+// device words refuse (KYBD:, LPT1:, PIPE:, ...), opening nothing.
 void check_output_name(std::string_view name, CallSite site = CallSite::current());
 void select_channel(int channel_number, CallSite site = CallSite::current());
 void channel_write(std::string_view bytes, CallSite site = CallSite::current());

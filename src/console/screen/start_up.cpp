@@ -48,10 +48,19 @@ void init_console() {
   ts.input_redirected = !start.stdin_is_terminal || start.line_mode;
   ts.output_redirected = !start.stdout_is_terminal || start.line_mode;
   ts.has_display = start.has_display;
+  ts.screen_set_up = true;
   if (start.profile != nullptr)
     platform::keyboard_use(&start.profile->keys, &start.profile->charset.input);
   ts.stream_column = 1;
   forget_held_key();
+}
+
+void init_without_screen() {
+  platform::install_signal_handlers();
+  ts = TextScreen{};
+  ts.input_redirected = true;
+  ts.output_redirected = true;
+  ts.stream_column = 1;
 }
 
 }  // namespace kestrin

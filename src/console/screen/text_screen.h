@@ -37,6 +37,10 @@ struct TextScreen {
   // streams are redirected to it, and it has echoed every typed line.
   bool line_mode;
   bool has_display;
+  // init_console took the console: the grid and cursor are in use. A run
+  // without the screens (--batch) never sets it, and SCRN: is then standard
+  // output.
+  bool screen_set_up;
   int stream_column;  // column of redirected standard output, for the fit test
 };
 extern TextScreen text_screen;
