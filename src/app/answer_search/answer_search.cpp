@@ -20,6 +20,8 @@
 #include "app/answer_search/tube_table.h"
 #include "app/answer_search/typed_number.h"
 #include "app/tube/curve.h"
+#include "app/tube/questions.h"
+#include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_file_reader.h"
 #include "app/tube/tube_file_text.h"
 #include "console/numbers/extended.h"
@@ -133,65 +135,63 @@ void name_lost_segments(Run run, bool (&dropped)[kSegments], std::vector<int>& l
   }
 }
 
-std::vector<std::string_view> file_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::vector<std::string_view> split_fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = line.find(',', start);
-    fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-    if (comma == std::string_view::npos) return fields;
-    start = comma + 1;
-  }
-}
-
 // ---- The phases -------------------------------------------------------------
+
+// The questions whose answers stand in the file as they were typed, and
+// those the search finds (the plate voltages are chosen with the grid currents).
+constexpr int kLowVoltage = question_of(&TubeRecord::plate_voltage_low);
+constexpr int kHighVoltage = question_of(&TubeRecord::plate_voltage_high);
+constexpr int kCurrents = question_of(&TubeRecord::plate_current);
+constexpr int kGridVoltages[2] = {question_of(&TubeRecord::grid_voltage_low),
+                                  question_of(&TubeRecord::grid_voltage_high)};
+constexpr int kGridCurrents[2] = {question_of(&TubeRecord::grid_current_low),
+                                  question_of(&TubeRecord::grid_current_high)};
 
 // What the file's lines say, as the sets of values each text stands for.
 struct Targets {
   std::vector<std::string_view> lines;  // the 18, without their CR LF
-  std::vector<float> singles[8];        // lines 15, 1-5, 13, 14: in the order asked
+  std::vector<std::string_view> fields[kTubeFileLines];
+  std::vector<float> singles[kQuestionCount];  // for each question of one number
   std::optional<std::string> name, cooling;
   Table table{};
   bool dropped[kSegments] = {};  // segment lines already lost
   std::vector<float> plate_voltages[2];
 
   std::string_view line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+  const std::vector<std::string_view>& fields_of(int n) const {
+    return fields[static_cast<std::size_t>(n - 1)];
+  }
 };
 
 template <class E>
 Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
-  read_tube_file(file_bytes);  // the shape: 18 lines, the right fields in each
+  // The shape (18 lines, the right fields in each) is the reader's.
+  TubeFileReading reading = read_tube_file(file_bytes);
   Targets t;
-  t.lines = file_lines(file_bytes);
+  t.lines = tube_file_lines(file_bytes);
+  std::move(std::begin(reading.field_texts), std::end(reading.field_texts), std::begin(t.fields));
 
-  // Lines 1-5 and 13-15: each a single of its own.
-  constexpr int kSingleLines[] = {15, 1, 2, 3, 4, 5, 13, 14};  // in the order asked
-  for (int q = 0; q < 8; ++q) {
-    t.singles[q] = single_candidates<E>(t.line(kSingleLines[q]));
-    if (t.singles[q].empty()) lost.push_back(kSingleLines[q]);
+  // The single lines: each one answer of its own.
+  for (int q = 0; q < kQuestionCount; ++q) {
+    if (kQuestions[q].single == nullptr) continue;
+    const int n = line_of(kQuestions[q].single);
+    t.singles[q] = single_candidates<E>(t.fields_of(n)[0]);
+    if (t.singles[q].empty()) lost.push_back(n);
   }
-  // Lines 16-18: the texts.
-  t.name = typed_text_line(t.line(16).substr(1, t.line(16).size() - 2));
-  t.cooling = typed_text_line(t.line(17).substr(1, t.line(17).size() - 2));
-  if (!t.name) lost.push_back(16);
-  if (!t.cooling) lost.push_back(17);
-  if (t.line(18) != "\"\"") lost.push_back(18);
+  // The texts; the closing one the program leaves empty.
+  const int name_line = line_of(&TubeRecord::tube_name);
+  const int cooling_line = line_of(&TubeRecord::cooling);
+  const int closing_line = line_of(&TubeFile::closing_text);
+  t.name = typed_text_line(t.fields_of(name_line)[0]);
+  t.cooling = typed_text_line(t.fields_of(cooling_line)[0]);
+  if (!t.name) lost.push_back(name_line);
+  if (!t.cooling) lost.push_back(cooling_line);
+  if (!t.fields_of(closing_line)[0].empty()) lost.push_back(closing_line);
 
-  // Lines 6-12: the plate currents and the floored fields.
+  // The segment lines: the plate currents and the floored fields.
   std::vector<float> start_current[kSegments], end_current[kSegments];
   for (int k = 0; k < kSegments; ++k) {
-    const std::vector<std::string_view> fields = split_fields(t.line(kFirstSegmentLine + k));
+    const std::vector<std::string_view>& fields = t.fields_of(kFirstSegmentLine + k);
     start_current[k] = single_candidates<E>(fields[0]);
     end_current[k] = single_candidates<E>(fields[1]);
     bool well = !start_current[k].empty() && !end_current[k].empty();
@@ -203,7 +203,7 @@ Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
         well = false;
     }
     // A segment starts at the plate current the one before ends at.
-    if (k > 0 && fields[0] != split_fields(t.line(kFirstSegmentLine + k - 1))[1]) well = false;
+    if (k > 0 && fields[0] != t.fields_of(kFirstSegmentLine + k - 1)[1]) well = false;
     if (!well) {
       t.dropped[k] = true;
       lost.push_back(kFirstSegmentLine + k);
@@ -221,10 +221,11 @@ Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
   }
   // A plate voltage of 0 stops the computation whatever the points are.
   for (int side = 0; side < 2; ++side) {
-    for (float v : t.singles[side + 1])
+    const int q = side == 0 ? kLowVoltage : kHighVoltage;
+    for (float v : t.singles[q])
       if (v != 0.0f) t.plate_voltages[side].push_back(v);
     if (t.plate_voltages[side].empty()) {
-      if (!t.singles[side + 1].empty()) lost.push_back(side + 1);
+      if (!t.singles[q].empty()) lost.push_back(line_of(kQuestions[q].single));
       t.plate_voltages[side] = {1.0f};
     }
   }
@@ -292,11 +293,14 @@ template <class E>
 AnswerLines build_answers(const Targets& t, GridVoltages& found,
                           const std::array<std::optional<GridCurrents>, 2>& currents_at) {
   AnswerLines a;
-  a[0] = *t.name;
-  a[1] = *t.cooling;
-  for (std::size_t q = 0; q < 8; ++q) {
-    const float v = q == 1 || q == 2 ? currents_at[q - 1]->plate_voltage : t.singles[q].front();
-    a[q + 2] = shortest_text<E>(v);
+  a[static_cast<std::size_t>(question_of(&TubeRecord::tube_name))] = *t.name;
+  a[static_cast<std::size_t>(question_of(&TubeRecord::cooling))] = *t.cooling;
+  for (int q = 0; q < kQuestionCount; ++q) {
+    if (kQuestions[q].single == nullptr) continue;
+    const float v = q == kLowVoltage    ? currents_at[0]->plate_voltage
+                    : q == kHighVoltage ? currents_at[1]->plate_voltage
+                                        : t.singles[q].front();
+    a[static_cast<std::size_t>(q)] = shortest_text<E>(v);
   }
   const auto joined = [](const auto& texts) {
     std::string text;
@@ -305,15 +309,14 @@ AnswerLines build_answers(const Targets& t, GridVoltages& found,
   };
   std::string currents[kPoints];
   for (int j = 0; j < kPoints; ++j) currents[j] = shortest_text<E>(found.ib[j]);
-  a[10] = joined(currents);
-  for (std::size_t side = 0; side < 2; ++side)
+  a[static_cast<std::size_t>(kCurrents)] = joined(currents);
+  for (std::size_t side = 0; side < 2; ++side) {
     for (std::size_t j = 0; j < kPoints; ++j)
       if (found.eg_text[side][j].empty())
         found.eg_text[side][j] = shortest_text<E>(found.eg[side][j]);
-  a[11] = joined(found.eg_text[0]);
-  a[12] = joined(found.eg_text[1]);
-  a[13] = joined(currents_at[0]->ig_text);
-  a[14] = joined(currents_at[1]->ig_text);
+    a[static_cast<std::size_t>(kGridVoltages[side])] = joined(found.eg_text[side]);
+    a[static_cast<std::size_t>(kGridCurrents[side])] = joined(currents_at[side]->ig_text);
+  }
   return a;
 }
 
@@ -333,7 +336,7 @@ void prove_answers(const AnswerLines& a, const Targets& t, std::string_view file
     }
   }
   if (again == file_bytes) return;
-  const std::vector<std::string_view> other = file_lines(again);
+  const std::vector<std::string_view> other = tube_file_lines(again);
   for (int n = 1; n <= kTubeFileLines; ++n)
     if (static_cast<std::size_t>(n) > other.size() ||
         other[static_cast<std::size_t>(n - 1)] != t.line(n))

@@ -5,6 +5,7 @@
 // follow this table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/tube/tube_record.h"
@@ -47,5 +48,22 @@ constexpr Question kQuestions[kQuestionCount] = {
     {.prompt = "Enter the 8 corresponding Grid Current @ EBHi",
      .points = &TubeRecord::grid_current_high},
 };
+
+// The question (0-14) whose answer a field of the record is, or -1.
+constexpr int question_of(std::string TubeRecord::*text) {
+  for (int q = 0; q < kQuestionCount; ++q)
+    if (kQuestions[q].text == text) return q;
+  return -1;
+}
+constexpr int question_of(float TubeRecord::*single) {
+  for (int q = 0; q < kQuestionCount; ++q)
+    if (kQuestions[q].single == single) return q;
+  return -1;
+}
+constexpr int question_of(float (TubeRecord::*points)[kPoints]) {
+  for (int q = 0; q < kQuestionCount; ++q)
+    if (kQuestions[q].points == points) return q;
+  return -1;
+}
 
 }  // namespace kestrin

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The tube data file. The line order is the order in which the companion
-// program reads the values, not the order in which they are asked.
+// The tube data file, in the order of the layout table: a call for each
+// line, so that an error report names the line being written (a test holds
+// the calls to the table).
 #include "app/tube/tube_file.h"
 
+#include <iterator>
+
+#include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_record.h"
 #include "console/channel/record_form.h"
 
@@ -33,13 +37,10 @@ void segment_line(const TubeRecord& r, int i, CallSite site = CallSite::current(
   begin_record();
   write_single(r.plate_current[i], ItemEnd::more, site);
   write_single(r.plate_current[i + 1], ItemEnd::more, site);
-  const CurveRow& row = r.curve_table[i];
-  const double fields[] = {row.slope_low,       row.slope_delta,        row.intercept_low,
-                           row.intercept_delta, row.adjusted_low,       row.adjusted_low_delta,
-                           row.adjusted_high,   row.adjusted_high_delta};
-  for (int f = 0; f < 8; ++f)
-    write_number_item(fields[f], NumberKind::double_precision,
-                      f < 7 ? ItemEnd::more : ItemEnd::last, site);
+  for (double CurveRow::*field : kRowFields)
+    write_number_item(
+        r.curve_table[i].*field, NumberKind::double_precision,
+        field != kRowFields[std::size(kRowFields) - 1] ? ItemEnd::more : ItemEnd::last, site);
 }
 
 }  // namespace

@@ -29,21 +29,17 @@ constexpr std::size_t kFoundKept = 41;
   throw MalformedTubeFile{place, std::move(expected), std::move(found), false};
 }
 
-enum class LineKind { single, segment, text };
-
-LineKind kind_of_line(int line) {
-  if (line >= kFirstSegmentLine && line < kFirstSegmentLine + kSegments) return LineKind::segment;
-  if (line >= 16) return LineKind::text;
-  return LineKind::single;
+TubeLineKind kind_of_line(int line) {
+  return tube_file_line(line).kind;
 }
 
 const char* first_expected(int line) {
-  return kind_of_line(line) == LineKind::text ? "a quoted text" : "a number";
+  return kind_of_line(line) == TubeLineKind::text ? "a quoted text" : "a number";
 }
 
 // The field a byte of a line belongs to, as a person counts the fields.
 int field_at(int line, std::string_view text, std::size_t position) {
-  if (kind_of_line(line) == LineKind::text) return 1;
+  if (kind_of_line(line) == TubeLineKind::text) return 1;
   int field = 1;
   for (std::size_t i = 0; i < position && i < text.size(); ++i)
     if (text[i] == ',') ++field;
@@ -215,16 +211,14 @@ struct Reader {
     std::size_t comma = text.find(',');
     if (comma != std::string_view::npos)
       refuse({line, 2}, "the end of the line after one number", text.substr(comma));
+    reading.field_texts[line - 1] = {text};
     return single_field(text, {line, 1});
   }
 
   // Fields are taken in order, so that the first fault of the line is named.
   void segment_line(std::string_view text, int line, TubeFileSegment& segment) {
     float* currents[] = {&segment.plate_current_start, &segment.plate_current_end};
-    double* row[] = {&segment.row.slope_low,     &segment.row.slope_delta,
-                     &segment.row.intercept_low, &segment.row.intercept_delta,
-                     &segment.row.adjusted_low,  &segment.row.adjusted_low_delta,
-                     &segment.row.adjusted_high, &segment.row.adjusted_high_delta};
+    std::vector<std::string_view>& texts = reading.field_texts[line - 1];
     std::size_t start = 0;
     for (int f = 0; f < kSegmentFields; ++f) {
       FilePlace place{line, f + 1};
@@ -232,10 +226,11 @@ struct Reader {
       std::size_t comma = text.find(',', start);
       std::size_t end = comma == std::string_view::npos ? text.size() : comma;
       std::string_view field = text.substr(start, end - start);
+      texts.push_back(field);
       if (f < 2)
         *currents[f] = single_field(field, place);
       else
-        *row[f - 2] = double_field(field, place);
+        segment.row.*kRowFields[f - 2] = double_field(field, place);
       if (f == kSegmentFields - 1 && comma != std::string_view::npos)
         refuse({line, kSegmentFields + 1}, "the end of the line after ten numbers",
                text.substr(comma));
@@ -251,6 +246,7 @@ struct Reader {
       refuse({line, 1}, "the end of the line after the closing double quote",
              text.substr(last + 1));
     std::string_view inside = text.substr(1, last - 1);
+    reading.field_texts[line - 1] = {inside};
     if (inside.find('"') != std::string_view::npos)
       reading.warnings.push_back(
           {{line, 1},
@@ -261,27 +257,35 @@ struct Reader {
 
 }  // namespace
 
+std::vector<std::string_view> tube_file_lines(std::string_view bytes) {
+  return split_lines(bytes).lines;
+}
+
 TubeFileReading read_tube_file(std::string_view bytes) {
   SplitLines split = split_lines(bytes);
   Reader r;
   TubeFile& t = r.reading.tube;
-  float* firsts[] = {&t.plate_voltage_low, &t.plate_voltage_high, &t.amplification_factor,
-                     &t.cathode_grid_capacitance, &t.plate_grid_capacitance};
   // Line n of the file, 1-based; where the lines end early, their fault.
   auto line = [&split](int n) {
     if (static_cast<std::size_t>(n) > split.lines.size()) throw *split.fault;
     return split.lines[static_cast<std::size_t>(n - 1)];
   };
-  for (int i = 0; i < 5; ++i) *firsts[i] = r.single_line(line(i + 1), i + 1);
-  for (int i = 0; i < kSegments; ++i)
-    r.segment_line(line(kFirstSegmentLine + i), kFirstSegmentLine + i, t.segments[i]);
-  float* limits[] = {&t.max_plate_dissipation, &t.max_grid_dissipation, &t.max_plate_voltage};
-  for (int i = 0; i < 3; ++i) *limits[i] = r.single_line(line(13 + i), 13 + i);
-  t.tube_name = r.text_line(line(16), 16);
-  t.cooling = r.text_line(line(17), 17);
-  t.closing_text = r.text_line(line(18), 18);
-  if (!t.closing_text.empty())
-    r.reading.warnings.push_back({{18, 1}, "the program writes an empty text on this line"});
+  for (int n = 1; n <= kTubeFileLines; ++n) {
+    const TubeFileLine& layout = tube_file_line(n);
+    switch (layout.kind) {
+      case TubeLineKind::single:
+        t.*layout.read_single = r.single_line(line(n), n);
+        break;
+      case TubeLineKind::segment:
+        r.segment_line(line(n), n, t.segments[layout.segment]);
+        break;
+      case TubeLineKind::text:
+        t.*layout.read_text = r.text_line(line(n), n);
+        if (layout.text == nullptr && !(t.*layout.read_text).empty())
+          r.reading.warnings.push_back({{n, 1}, "the program writes an empty text on this line"});
+        break;
+    }
+  }
   if (split.fault) throw *split.fault;  // a line after the last
   if (split.control_z)
     r.reading.warnings.push_back(

@@ -9,35 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_record.h"
 
 namespace kestrin {
-
-constexpr int kTubeFileLines = 18;
-constexpr int kFirstSegmentLine = 6;
-constexpr int kSegmentFields = 10;
-
-struct TubeFileSegment {
-  float plate_current_start;
-  float plate_current_end;
-  CurveRow row;
-};
-
-// The values of the 18 lines, in file order.
-struct TubeFile {
-  float plate_voltage_low;
-  float plate_voltage_high;
-  float amplification_factor;
-  float cathode_grid_capacitance;
-  float plate_grid_capacitance;
-  TubeFileSegment segments[kSegments];
-  float max_plate_dissipation;
-  float max_grid_dissipation;
-  float max_plate_voltage;
-  std::string tube_name;  // bytes as in the file (code page 437)
-  std::string cooling;
-  std::string closing_text;  // line 18, empty as the program writes it
-};
 
 // A remark about one place in the file; fields count from 1.
 struct FilePlace {
@@ -71,7 +46,14 @@ struct MalformedTubeFile {
 struct TubeFileReading {
   TubeFile tube;
   std::vector<FileWarning> warnings;
+  // Each line's fields as they stand in the bytes read (a text line's one
+  // field: the text between its quotes); views into those bytes.
+  std::vector<std::string_view> field_texts[kTubeFileLines];
 };
+
+// The lines of the bytes, without their CR LF, up to the first that does
+// not end so.
+std::vector<std::string_view> tube_file_lines(std::string_view bytes);
 
 // Raises MalformedTubeFile for anything but 18 well-formed lines.
 TubeFileReading read_tube_file(std::string_view bytes);

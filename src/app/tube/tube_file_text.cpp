@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The layout is the save's (tube_file.cpp): lines 1-5, the seven segments,
-// lines 13-15, the three texts. A test holds the two against each other.
+// The lines of the layout table, one after the other; the save writes the
+// same with a call of its own for each (tube_file.cpp), which a test holds
+// to this text.
 #include "app/tube/tube_file_text.h"
 
+#include "app/tube/tube_file_layout.h"
 #include "console/numbers/extended.h"
 #include "console/numbers/number_text.h"
 
@@ -25,23 +27,25 @@ std::string single(float value) {
 template <class E>
 std::string tube_file_text(const TubeRecord& r) {
   std::string out;
-  for (float v : {r.plate_voltage_low, r.plate_voltage_high, r.amplification_factor,
-                  r.cathode_grid_capacitance, r.plate_grid_capacitance})
-    out += single<E>(v) + "\r\n";
-  for (int i = 0; i < kSegments; ++i) {
-    const CurveRow& row = r.curve_table[i];
-    out += single<E>(r.plate_current[i]) + "," + single<E>(r.plate_current[i + 1]);
-    for (double v :
-         {row.slope_low, row.slope_delta, row.intercept_low, row.intercept_delta, row.adjusted_low,
-          row.adjusted_low_delta, row.adjusted_high, row.adjusted_high_delta})
-      out.append(1, ',').append(number<E>(v, NumberKind::double_precision));
+  for (const TubeFileLine& line : kTubeFileLayout) {
+    switch (line.kind) {
+      case TubeLineKind::single:
+        out += single<E>(r.*line.single);
+        break;
+      case TubeLineKind::segment: {
+        const int i = line.segment;
+        out += single<E>(r.plate_current[i]) + "," + single<E>(r.plate_current[i + 1]);
+        for (double CurveRow::*field : kRowFields)
+          out.append(1, ',').append(
+              number<E>(r.curve_table[i].*field, NumberKind::double_precision));
+        break;
+      }
+      case TubeLineKind::text:
+        out.append(1, '"').append(line.text != nullptr ? r.*line.text : "").append(1, '"');
+        break;
+    }
     out += "\r\n";
   }
-  for (float v : {r.max_plate_dissipation, r.max_grid_dissipation, r.max_plate_voltage})
-    out += single<E>(v) + "\r\n";
-  for (const std::string* text : {&r.tube_name, &r.cooling})
-    out.append(1, '"').append(*text).append("\"\r\n");
-  out.append("\"\"\r\n");
   return out;
 }
 

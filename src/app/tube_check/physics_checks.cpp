@@ -108,7 +108,7 @@ struct Checker {
     double high = static_cast<double>(tube.plate_voltage_high);
     double most = static_cast<double>(tube.max_plate_voltage);
     if (high > 0 && most > L::kMaximumPlateVoltageFactor * high)
-      warn(0, PointValue::none, -1, {15, 1},
+      warn(0, PointValue::none, -1, {line_of(&TubeFile::max_plate_voltage), 1},
            "the maximum plate voltage " + single_text(most) + " V is more than " +
                single_text(L::kMaximumPlateVoltageFactor) + " times the high plate voltage " +
                single_text(high) + " V: curves are taken within the rating; a decimal point?");
@@ -291,7 +291,8 @@ struct Checker {
               value_text(rounded_to(held.rms_error, 2)) + " V on average, with " +
               value_text(rounded_to(mu, mu < 10 ? 1 : 0)) + " by " +
               value_text(rounded_to(law.rms_error, 2)) + " V";
-    warn(0, PointValue::none, -1, {3, 1}, text + ": mu or a plate voltage mistyped?");
+    warn(0, PointValue::none, -1, {line_of(&TubeFile::amplification_factor), 1},
+         text + ": mu or a plate voltage mistyped?");
   }
 
   void check_grid_currents() {

@@ -109,12 +109,12 @@ double intercept_high(const TubeFileSegment& s) {
 std::vector<FileWarning> check_tube(const TubeFile& t) {
   std::vector<FileWarning> out;
   if (!(t.plate_voltage_low < t.plate_voltage_high))
-    out.push_back({{1, 1},
+    out.push_back({{line_of(&TubeFile::plate_voltage_low), 1},
                    "the low plate voltage " + single_text(t.plate_voltage_low) +
                        " V is not below the high plate voltage " +
                        single_text(t.plate_voltage_high) + " V"});
   if (t.plate_voltage_high > t.max_plate_voltage)
-    out.push_back({{2, 1},
+    out.push_back({{line_of(&TubeFile::plate_voltage_high), 1},
                    "the high plate voltage " + single_text(t.plate_voltage_high) +
                        " V is above the maximum plate voltage " + single_text(t.max_plate_voltage) +
                        " V"});
