@@ -4,8 +4,4 @@
 # in a build directory of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh clang
-cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-clang -j"$(nproc)"
-cd build-clang
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+KESTRIN_BUILD=build-clang KESTRIN_DEPS=clang exec bash scripts/test.sh -DCMAKE_CXX_COMPILER=clang++

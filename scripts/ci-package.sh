@@ -130,24 +130,8 @@ while (($#)); do
 done
 
 # Host tools, by package name, when missing.
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
-# apt's list lock has no timeout of its own: wait for another update.
-apt_update() {
-  local tries=0
-  until apt_get update -qq; do
-    ((++tries < 60)) || return 1
-    sleep 5
-  done
-}
-missing=()
-for p in mmdebstrap autopkgtest lintian dpkg-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  apt_update
-  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. scripts/apt.sh
+install_missing --no-install-recommends mmdebstrap autopkgtest lintian dpkg-dev
 
 version=$(dpkg-parsechangelog -S Version)
 mkdir -p "$cache"

@@ -5,11 +5,6 @@
 # Any report aborts (no recovery), and an aborting program fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DKESTRIN_SANITIZE=ON \
-      -DKESTRIN_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j"$(nproc)"
-cd build-sanitize
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+KESTRIN_BUILD=build-sanitize exec bash scripts/test.sh -DKESTRIN_SANITIZE=ON -DKESTRIN_BENCH=OFF

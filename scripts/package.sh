@@ -27,32 +27,7 @@ while (($#)); do
 done
 
 say() { echo "package: $*" >&2; }
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-# Other builds on the machine may hold the dpkg lock for a while.
-apt_get() {
-  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=900 "$@"
-}
-# apt's list lock has no timeout of its own: wait for another update.
-apt_update() {
-  local tries=0
-  until apt_get update -qq; do
-    ((++tries < 60)) || return 1
-    sleep 5
-  done
-  apt_updated=1
-}
-# Installs the packages that are not installed yet.
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    say "installing ${missing[*]}"
-    [ -n "${apt_updated:-}" ] || apt_update
-    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
-}
+. scripts/apt.sh
 # True when installing would add packages only, never upgrade or remove one.
 adds_only() {
   local plan
@@ -74,7 +49,7 @@ host_build_deps() {
     }' "$1" "$2"
 }
 
-install_missing debhelper dpkg-dev lintian mandoc man-db
+install_missing --no-install-recommends debhelper dpkg-dev lintian mandoc man-db
 
 # One version: CMake's project version is the source of it.
 version=$(sed -n 's/^project(kestrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -152,10 +127,7 @@ else
     fi
   done < <(host_build_deps "$host_arch" "$profile_list")
   missing_tools=()
-  for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -qE 'install ok (installed|triggers-)' ||
-      missing_tools+=("$p")
-  done
+  for p in "${tools[@]}"; do installed "$p" || missing_tools+=("$p"); done
   if ((${#missing_tools[@]})) && ! adds_only install --no-install-recommends "${missing_tools[@]}"; then
     refused+=("$(apt-get -s -o Debug::NoLocking=1 install --no-install-recommends "${missing_tools[@]}" 2>&1 |
       sed -nE 's/^Inst ([^ ]+) \[([^]]+)\] \(([^ ]+).*/\1 (installed \2, wanted \3)/p; s/^Remv (.*)/\1 (removed)/p' |
@@ -167,7 +139,7 @@ else
     printf '  %s\n' "${refused[@]}" >&2
     exit 1
   fi
-  ((${#missing_tools[@]} == 0)) || install_missing "${missing_tools[@]}"
+  ((${#missing_tools[@]} == 0)) || install_missing --no-install-recommends "${missing_tools[@]}"
   say "build dependencies for $host_arch from the sysroot $sysroot: ${in_sysroot[*]}"
   # The sysroot's packages are not in the machine's dpkg database, so
   # dpkg-checkbuilddeps cannot see them: checked above instead (-d).

@@ -19,24 +19,11 @@ case $arch in
 esac
 jobs=${KESTRIN_JOBS:-$(nproc)}
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-apt_get() {
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -qq "$@"
-}
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
+. scripts/apt.sh
 
 # The machine's own tools only: the emulator and the cross compiler.
-packages=(qemu-user "g++-$triplet" cmake make pkg-config debian-archive-keyring)
-missing=()
-for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}" >&2
-  apt_get update
-  apt_get install --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing --no-install-recommends qemu-user "g++-$triplet" cmake make pkg-config \
+  debian-archive-keyring
 sysroot=$(scripts/sysroot.sh "$arch")
 [ "${2:-}" = --install-only ] && exit 0
 
