@@ -35,7 +35,8 @@ comment_for() {
     *.cpp | *.h | *.hpp | *.cc) echo "// $tag" ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake | *.cmake.in) echo "# $tag" ;;
     *.sh | .ci/run | debian/rules | debian/tests/*) echo "# $tag" ;;
-    *.1 | *.1.in) echo ".\\\" $tag" ;;
+    *.1 | *.1.in | *.5 | *.5.in) echo ".\\\" $tag" ;;
+    *.bash) echo "# $tag" ;;
     *)
       # Any other executable script.
       if [ -f "$f" ] && head -c 2 "$f" | grep -q '^#!'; then echo "# $tag"; fi

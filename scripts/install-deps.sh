@@ -19,6 +19,7 @@ packages=(
   locales
   mandoc
   ngspice
+  bash-completion
   "$@"
 )
 install_missing "${packages[@]}"

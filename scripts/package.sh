@@ -193,7 +193,8 @@ if [ "$host_arch" = "$build_arch" ] || ((${#run_packaged[@]})); then
   reported=$("${run_packaged[@]}" "$unpacked/usr/bin/kestrin" --version)
   [ "$reported" = "kestrin $version" ] || { say "kestrin --version says '$reported'"; exit 1; }
 fi
-sh tests/package/manual_page_lint.sh "$unpacked/usr/share/man/man1/kestrin.1.gz" >/dev/null
+sh tests/package/manual_page_lint.sh "$unpacked/usr/share/man/man1/kestrin.1.gz" \
+  "$unpacked/usr/share/man/man5/kestrin-tub.5.gz" >/dev/null
 
 say "lintian"
 lintian --fail-on error,warning --display-info \

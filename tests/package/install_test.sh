@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs the build into an empty DESTDIR under two prefixes and checks the
-# tree: the program, the manual page and the documents, and nothing else.
+# tree: the program, the manual pages, the bash completion and the
+# documents, and nothing else.
 # usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -eu
 cmake=$1 build=$2 source=$3 version=$4
@@ -14,9 +15,11 @@ for prefix in /usr /opt/kestrin; do
   DESTDIR="$dest" "$cmake" --install "$build" --prefix "$prefix" >/dev/null
   root="$dest$prefix"
   expected="bin/kestrin
+share/bash-completion/completions/kestrin
 share/doc/kestrin/CHANGELOG.md
 share/doc/kestrin/README.md
-share/man/man1/kestrin.1"
+share/man/man1/kestrin.1
+share/man/man5/kestrin-tub.5"
   # Everything lands under DESTDIR + prefix: nothing beside it.
   found=$(cd "$dest" && find . -type f | sed 's|^\./||' | sort)
   wanted=$(echo "$expected" | sed "s|^|${prefix#/}/|" | sort)
@@ -27,8 +30,11 @@ $wanted"
   [ -x "$root/bin/kestrin" ] || fail "$root/bin/kestrin is not executable"
   cmp -s "$source/README.md" "$root/share/doc/kestrin/README.md" || fail "README differs"
   cmp -s "$source/CHANGELOG.md" "$root/share/doc/kestrin/CHANGELOG.md" || fail "CHANGELOG differs"
-  page="$root/share/man/man1/kestrin.1"
-  grep -q "kestrin $version" "$page" || fail "manual page does not name version $version"
-  ! grep -n '@[A-Z_]*@' "$page" || fail "manual page has an unfilled placeholder"
+  for page in "$root/share/man/man1/kestrin.1" "$root/share/man/man5/kestrin-tub.5"; do
+    grep -q "Kestrin $version" "$page" || fail "$page does not name version $version"
+    ! grep -n '@[A-Z_]*@' "$page" || fail "$page has an unfilled placeholder"
+  done
+  cmp -s "$source/completion/kestrin.bash" "$root/share/bash-completion/completions/kestrin" ||
+    fail "bash completion differs"
 done
 echo "install tree under /usr and /opt/kestrin: as expected"
