@@ -15,25 +15,10 @@
 namespace kestrin {
 namespace {
 
-// Far more than 18 lines of the longest texts; a larger file is not read.
-constexpr std::size_t kFileLimit = 4 << 20;
 constexpr std::size_t kFoundShown = 24;
 
 void say(const std::string& text) {
   tool_message(text + "\n");
-}
-
-std::optional<std::string> read_input(const std::string& file, const std::string& shown) {
-  ToolFile whole = read_tool_file(file, kFileLimit);
-  if (!whole.read) {
-    say(shown + ": cannot read: " + whole.reason);
-    return std::nullopt;
-  }
-  if (whole.over_limit) {
-    say(shown + ": not a tube data file: larger than " + std::to_string(kFileLimit) + " bytes");
-    return std::nullopt;
-  }
-  return std::move(whole.bytes);
 }
 
 // The answers of a tube data file, or nothing after naming what is lost.
@@ -79,7 +64,7 @@ std::optional<EditAnswers> read_answers_file(const std::string& bytes, const std
 
 int run_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
-  std::optional<std::string> bytes = read_input(file, shown);
+  std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return 1;
   std::optional<AnswerLines> answers = recover(*bytes, shown);
   if (!answers) return 1;
@@ -93,7 +78,7 @@ int run_answers(const std::string& file) {
 
 std::optional<EditAnswers> edit_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
-  std::optional<std::string> bytes = read_input(file, shown);
+  std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return std::nullopt;
   // A tube data file ends its lines with CR LF; an answers file with LF.
   const bool tube_file =

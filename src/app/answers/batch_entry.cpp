@@ -2,6 +2,7 @@
 #include "app/answers/batch_entry.h"
 
 #include <new>
+#include <optional>
 
 #include "app/answers/answers_file.h"
 #include "app/tube/answer_lines.h"
@@ -18,9 +19,6 @@
 
 namespace kestrin {
 namespace {
-
-// Far more than fifteen lines of the longest answers.
-constexpr std::size_t kFileLimit = 1 << 20;
 
 void say(const std::string& text) {
   tool_message(text + "\n");
@@ -49,16 +47,9 @@ bool is_menu_key(const std::string& line) {
 // One file: true when its tube was saved.
 bool enter_file(const std::string& file) {
   const std::string shown = host_name_display(file);
-  ToolFile whole = read_tool_file(file, kFileLimit);
-  if (!whole.read) {
-    say(shown + ": cannot read: " + whole.reason);
-    return false;
-  }
-  if (whole.over_limit) {
-    say(shown + ": not an answers file: larger than " + std::to_string(kFileLimit) + " bytes");
-    return false;
-  }
-  std::vector<std::string> given = answers_file_lines(whole.bytes);
+  std::optional<std::string> bytes = load_tool_file(file, shown, "answers file");
+  if (!bytes) return false;
+  std::vector<std::string> given = answers_file_lines(*bytes);
   AnswerLines lines;
   for (std::size_t q = 0; q < lines.size() && q < given.size(); ++q) lines[q] = given[q];
   TypedTube typed = type_answer_lines<Extended>(lines);

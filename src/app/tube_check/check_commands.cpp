@@ -16,9 +16,6 @@
 namespace kestrin {
 namespace {
 
-// Far more than 18 lines of the longest texts line input takes; a larger
-// file (or an endless device) is not read to its end.
-constexpr std::size_t kFileLimit = 4 << 20;
 constexpr std::size_t kFoundShown = 24;
 
 void report_error(const std::string& text) {
@@ -52,19 +49,11 @@ struct Loaded {
 // Reads and checks one file; a file that cannot be read or is malformed is
 // reported on standard error.
 std::optional<Loaded> load(const std::string& file, const std::string& shown_name) {
-  ToolFile whole =
-      file == kStandardInput ? read_tool_input(kFileLimit) : read_tool_file(file, kFileLimit);
-  if (!whole.read) {
-    report_error(shown_name + ": cannot read: " + whole.reason);
-    return std::nullopt;
-  }
-  if (whole.over_limit) {
-    report_error(shown_name + ": not a tube data file: larger than " + std::to_string(kFileLimit) +
-                 " bytes");
-    return std::nullopt;
-  }
+  std::optional<std::string> bytes =
+      load_tool_file(file, shown_name, "tube data file", file == kStandardInput);
+  if (!bytes) return std::nullopt;
   try {
-    TubeFileReading reading = read_tube_file(whole.bytes);
+    TubeFileReading reading = read_tube_file(*bytes);
     Loaded loaded{std::move(reading.tube), std::move(reading.warnings)};
     for (const auto& more : {check_tube(loaded.tube), check_physics(loaded.tube)})
       loaded.warnings.insert(loaded.warnings.end(), more.begin(), more.end());

@@ -17,6 +17,22 @@ ToolFile read_tool_input(std::size_t limit) {
   return {file.read, file.over_limit, std::move(file.bytes), std::move(file.reason)};
 }
 
+std::optional<std::string> load_tool_file(const std::string& path, std::string_view shown,
+                                          std::string_view kind, bool standard_input) {
+  ToolFile whole =
+      standard_input ? read_tool_input(kToolFileLimit) : read_tool_file(path, kToolFileLimit);
+  std::string why;
+  if (!whole.read)
+    why = "cannot read: " + whole.reason;
+  else if (whole.over_limit)
+    why =
+        "not a " + std::string(kind) + ": larger than " + std::to_string(kToolFileLimit) + " bytes";
+  else
+    return std::move(whole.bytes);
+  tool_message(std::string(shown) + ": " + why + "\n");
+  return std::nullopt;
+}
+
 std::string replace_tool_file(const std::string& path, std::string_view bytes) {
   return platform::replace_file(path, bytes);
 }

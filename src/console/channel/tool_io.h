@@ -5,10 +5,24 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kestrin {
+
+// The most a command-line mode reads of its input file: far more than the
+// longest file the program writes or reads back (18 lines, or 15 answers, of
+// at most 255 characters), so that a larger file, or an endless device, is
+// refused without being read to its end.
+constexpr std::size_t kToolFileLimit = 4 << 20;
+
+// A command-line mode's input file read whole (standard input for
+// `standard_input`): its bytes, or nothing after a line on standard error,
+// "SHOWN: cannot read: <reason>" or "SHOWN: not a KIND: larger than
+// kToolFileLimit bytes" (KIND: what the file should be, "tube data file").
+std::optional<std::string> load_tool_file(const std::string& path, std::string_view shown,
+                                          std::string_view kind, bool standard_input = false);
 
 // A file read whole: `read` false when it could not be, `reason` the
 // system's reason; over_limit when it holds more than the `limit` bytes kept.
