@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/answers/answers_commands.h"
@@ -13,6 +14,7 @@
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"
 #include "console/screen/start_up.h"
+#include "console/stop/error_messages.h"
 #include "console/stop/error_stop.h"
 
 namespace {
@@ -93,6 +95,25 @@ int handle_arguments(int argc, char** argv) {
   return 2;
 }
 
+// Every command-line mode's work ends here: a run-time error or an
+// allocation failure that none of its steps took up is a message and status
+// 1 (written without building a string, as memory may be short).
+template <class Work>
+int tool_mode(Work work) {
+  std::string_view failure;
+  try {
+    return work();
+  } catch (const kestrin::RunError& error) {
+    failure = kestrin::error_message(error.code);
+  } catch (const std::bad_alloc&) {
+    failure = kestrin::error_message(kestrin::kOutOfMemory);
+  }
+  kestrin::tool_message("kestrin: ");
+  kestrin::tool_message(failure);
+  kestrin::tool_message("\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +121,15 @@ int main(int argc, char** argv) {
   // --edit runs the screens as always, each line starting with its answer;
   // every other command-line mode has one end, its output checked there.
   if (argc == 3 && std::strcmp(argv[1], "--edit") == 0) {
-    std::optional<kestrin::EditAnswers> edit = kestrin::edit_answers(argv[2]);
-    if (!edit) return 1;
-    kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given);
+    const int status = tool_mode([&] {
+      std::optional<kestrin::EditAnswers> edit = kestrin::edit_answers(argv[2]);
+      if (!edit) return 1;
+      kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given);
+      return 0;
+    });
+    if (status != 0) return status;
   } else if (argc > 1) {
-    return kestrin::tool_finish(handle_arguments(argc, argv));
+    return kestrin::tool_finish(tool_mode([&] { return handle_arguments(argc, argv); }));
   }
   kestrin::init_console();
   try {
