@@ -293,10 +293,10 @@ TEST_F(CheckPlot, PlotOfTheWorkedExample) {
   EXPECT_NE(r.out.find("<title>X500 (AIR): transfer characteristic at 2000 V and 3000 V</title>"),
             std::string::npos);
 
-  // Every segment at both plate voltages in both panels, with the file's values.
+  // Every segment at both plate voltages, with the file's values.
   std::vector<std::string> titles;
   svg_titles_of_segments(r.out, titles);
-  ASSERT_EQ(titles.size(), 28u);
+  ASSERT_EQ(titles.size(), 14u);
   TubeFile tube = read_tube_file(example_file()).tube;
   auto text = [](double v, NumberKind kind) {
     return std::string(record_number_text(number_text(v, kind)));
@@ -315,16 +315,35 @@ TEST_F(CheckPlot, PlotOfTheWorkedExample) {
                        text(s.row.intercept_low, NumberKind::double_precision) + " V at 0 A)"),
         std::string::npos)
         << titles[i];
-    EXPECT_NE(
-        titles[14 + i].find("(change " +
-                            text(s.row.adjusted_low_delta, NumberKind::double_precision) + " A)"),
-        std::string::npos)
-        << titles[14 + i];
-    EXPECT_NE(titles[21 + i].find("adjusted grid current " +
-                                  text(s.row.adjusted_high, NumberKind::double_precision) + " A"),
-              std::string::npos)
-        << titles[21 + i];
   }
+  // Below, the grid currents as --check reads them back, point by point;
+  // the table's adjusted ones only in the tooltips.
+  ProcessResult check = kestrin({"--check", "X500.TUB"});
+  std::regex row("\\n +([1-8]) +[.0-9]+ +([-.0-9]+) +([-.0-9]+) +([-.0-9]+) +([-.0-9]+)(?=\\n)");
+  std::vector<std::string> expected;
+  for (int c = 0; c < 2; ++c)
+    for (auto it = std::sregex_iterator(check.out.begin(), check.out.end(), row);
+         it != std::sregex_iterator(); ++it)
+      expected.push_back("point " + (*it)[1].str() + (c == 0 ? " at 2000 V" : " at 3000 V") +
+                         ": grid current " + (*it)[c == 0 ? 4 : 5].str() + " A (adjusted ");
+  ASSERT_EQ(expected.size(), 16u) << check.out;
+  std::regex point("<circle [^>]*class=\"grid-point\"[^>]*><title>([^<]*)</title>");
+  std::vector<std::string> points;
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), point);
+       it != std::sregex_iterator(); ++it)
+    points.push_back((*it)[1]);
+  ASSERT_EQ(points.size(), 16u);
+  for (std::size_t k = 0; k < 16; ++k) EXPECT_EQ(points[k].rfind(expected[k], 0), 0u) << points[k];
+  EXPECT_EQ(points[1],
+            "point 2 at 2000 V: grid current .0938 A (adjusted .0931 A), grid voltage 5 V");
+  EXPECT_EQ(r.out.find("adjusted grid current"), std::string::npos);
+  // Each axis in the unit that reads best: amperes above, milliamperes below.
+  EXPECT_NE(r.out.find("plate current I<tspan font-size=\"75%\" dy=\"0.3333em\">b</tspan>"
+                       "<tspan dy=\"-0.25em\"> (A)</tspan>"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("grid current I<tspan font-size=\"75%\" dy=\"0.3333em\">g</tspan>"
+                       "<tspan dy=\"-0.25em\"> (mA)</tspan>"),
+            std::string::npos);
   EXPECT_EQ(titles[4],
             "segment 5 at 2000 V: plate current .625 A to .75 A, grid voltage 22 V to 28.5 V "
             "(slope 52 V/A, -10.5 V at 0 A)");
@@ -580,9 +599,13 @@ TEST_F(CheckPlot, SumsOfTableValuesShowFourDecimals) {
   ProcessResult plot = kestrin({"--plot", "SUM.TUB"});
   std::vector<std::string> titles;
   svg_titles_of_segments(plot.out, titles);
-  ASSERT_EQ(titles.size(), 28u);
-  const std::regex noise("\\.\\d{5,}");
-  for (const std::string& title : titles) EXPECT_FALSE(std::regex_search(title, noise)) << title;
+  ASSERT_EQ(titles.size(), 14u);
+  const std::regex noise("\\.\\d{5,}"), tooltip("<title>([^<]*)</title>");
+  for (auto it = std::sregex_iterator(plot.out.begin(), plot.out.end(), tooltip);
+       it != std::sregex_iterator(); ++it)
+    if ((*it)[1].str().rfind("warning ", 0) != 0) {  // the check's own texts
+      EXPECT_FALSE(std::regex_search((*it)[1].str(), noise)) << (*it)[1];
+    }
   EXPECT_NE(titles[13].find("(slope .9999 V/A, -13 V at 0 A)"), std::string::npos) << titles[13];
 }
 
@@ -603,14 +626,14 @@ TEST_F(CheckPlot, TwoTubesOnOnePlot) {
     EXPECT_NE(svg.find(legend), std::string::npos) << legend;
   std::vector<std::string> titles;
   svg_titles_of_segments(svg, titles);
-  ASSERT_EQ(titles.size(), 56u);
-  // Panel by panel, tube by tube, low plate voltage first.
+  ASSERT_EQ(titles.size(), 28u);
+  // Tube by tube, low plate voltage first.
   EXPECT_EQ(titles[21].rfind("segment 1 at 3100 V (Y600): ", 0), 0u) << titles[21];
   // The first tube's picture alone is the one --plot draws for it.
   ProcessResult one = kestrin({"--plot", "X500.TUB"});
   std::vector<std::string> alone;
   svg_titles_of_segments(one.out, alone);
-  ASSERT_EQ(alone.size(), 28u);
+  ASSERT_EQ(alone.size(), 14u);
   EXPECT_EQ(alone[0].rfind("segment 1 at 2000 V: plate current", 0), 0u) << alone[0];
   r = kestrin({"--plot", "X500.TUB", "missing.TUB", "-o", "none.svg"});
   EXPECT_EQ(r.exit_status, 1);

@@ -24,7 +24,8 @@ TEST(TubePlot, ExtremeValuesGiveFiniteCoordinatesAndTicks) {
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
   std::regex tick(
-      "<text x=\"[-0-9.]+\" y=\"[-0-9.]+\" text-anchor=\"(middle|end)\">([^<]*)</text>");
+      "<text x=\"[-0-9.]+\" y=\"[-0-9.]+\" font-size=\"12\" text-anchor=\"(middle|end)\">"
+      "([^<]*)</text>");
   int ticks = 0;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator();
        ++it, ++ticks)
