@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The steps of the curve computation one at a time, with the program's own
 // operations in backend E: what every candidate of the search is tried with.
+// They are those of app/tube/curve.cpp (see curve.h) without its fault checks (a candidate
+// that faults is only not a match): a step changed there is changed here.
 #pragma once
 
 #include "console/numbers/extended.h"

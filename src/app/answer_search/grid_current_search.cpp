@@ -136,6 +136,8 @@ struct GridCurrentSearch {
            float& eb_found) {
     for (float eb : ebs) {
       if (eb == 0.0f) continue;
+      // The product first, then the division by the plate voltage, as the
+      // curve computation has it (app/tube/curve.cpp); the difference in classify.
       for (int j = 0; j < kPoints; ++j) product[j] = (A::x(eg[j]) * A::x(ib[j])) / A::x(eb);
       budget = kNodeBudget;
       if (step(0)) {

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The curve computation: seven straight-line segments between the eight
-// curve points, every table value cut to four decimals.
+// curve points, every table value cut to four decimals. The answers search
+// runs the same steps backwards, unchecked and one at a time
+// (app/answer_search/curve_steps.h: the slopes, the intercepts and the
+// scale-and-floor; grid_current_search.cpp: the adjusted grid currents): a
+// step changed in curve.cpp is changed there. (The cross-reference sits here
+// since every fault of curve.cpp reports the line of its step.)
 #pragma once
 
 #include "app/tube/tube_record.h"
