@@ -81,7 +81,7 @@ Action translate(KeyPress key) {
   switch (code) {
     case ctrl('['):  // Esc
       return {false, 0, EditCommand::erase_line};
-    case 0:
+    case ctrl('@'):  // NUL, a 0 byte of redirected input
       return {false, 0, EditCommand::null_key};
     default:
       return {false, 0, static_cast<EditCommand>(code)};
