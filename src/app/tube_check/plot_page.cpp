@@ -2,6 +2,7 @@
 #include "app/tube_check/plot_page.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/numbers/number_text.h"
 
@@ -25,14 +26,30 @@ std::string plate_voltages_text(const TubeFile& t) {
                          plot_number_text(t.max_plate_voltage) + " V)");
 }
 
+// The lines each heading row stands for: the texts (with the place after
+// the last line, where a DOS end-of-file mark is), the plate voltages, the
+// other single values.
+constexpr int kTextLines[] = {line_of(&TubeFile::tube_name), line_of(&TubeFile::cooling),
+                              line_of(&TubeFile::closing_text), kTubeFileLines + 1};
+constexpr int kVoltageLines[] = {line_of(&TubeFile::plate_voltage_low),
+                                 line_of(&TubeFile::plate_voltage_high),
+                                 line_of(&TubeFile::max_plate_voltage)};
+constexpr int kFigureLines[] = {
+    line_of(&TubeFile::amplification_factor), line_of(&TubeFile::cathode_grid_capacitance),
+    line_of(&TubeFile::plate_grid_capacitance), line_of(&TubeFile::max_plate_dissipation),
+    line_of(&TubeFile::max_grid_dissipation)};
+
 // The tube's warnings about the given lines (field 1: the line's one value),
 // in their order.
 std::vector<int> line_warnings(const NumberedWarnings& w, std::size_t first, std::size_t count,
-                               std::initializer_list<int> lines) {
+                               std::span<const int> lines, std::span<const int> more = {}) {
+  const auto among = [](std::span<const int> some, int line) {
+    return std::find(some.begin(), some.end(), line) != some.end();
+  };
   std::vector<int> found;
   for (std::size_t n = first; n < first + count; ++n)
     if (w.all[n].point == 0 && w.all[n].place.field == 1 &&
-        std::find(lines.begin(), lines.end(), w.all[n].place.line) != lines.end())
+        (among(lines, w.all[n].place.line) || among(more, w.all[n].place.line)))
       found.push_back(static_cast<int>(n));
   return found;
 }
@@ -72,11 +89,11 @@ double page_heading(Svg& svg, Layout& layout, const std::vector<PlottedTube>& tu
     heading_row(svg, layout, 32, 19,
                 "<tspan font-weight=\"bold\">" + svg_text(t.tube_name, kTitleText) +
                     "</tspan>   cooling: " + svg_text(t.cooling, kTitleText),
-                "", line_warnings(warnings, 0, count, {16, 17, 18, 19}), warnings);
+                "", line_warnings(warnings, 0, count, kTextLines), warnings);
     heading_row(svg, layout, 54, 14, kind + " at " + plate_voltages_text(t), "",
-                line_warnings(warnings, 0, count, {1, 2, 15}), warnings);
+                line_warnings(warnings, 0, count, kVoltageLines), warnings);
     heading_row(svg, layout, 74, 12.5, figures_text(t), "fill=\"#333\"",
-                line_warnings(warnings, 0, count, {3, 4, 5, 13, 14}), warnings);
+                line_warnings(warnings, 0, count, kFigureLines), warnings);
     return 96;
   }
   std::string names;
@@ -91,10 +108,10 @@ double page_heading(Svg& svg, Layout& layout, const std::vector<PlottedTube>& tu
     heading_row(svg, layout, y, 12.5,
                 "<tspan font-weight=\"bold\">" + svg_text(t.tube_name, kTitleText) + "</tspan> (" +
                     svg_text(t.cooling, kTitleText) + "): " + plate_voltages_text(t),
-                "fill=\"#333\"", line_warnings(warnings, from, count, {1, 2, 15, 16, 17, 18, 19}),
+                "fill=\"#333\"", line_warnings(warnings, from, count, kVoltageLines, kTextLines),
                 warnings);
     heading_row(svg, layout, y + 18, 12, figures_text(t), "fill=\"#333\"",
-                line_warnings(warnings, from, count, {3, 4, 5, 13, 14}), warnings);
+                line_warnings(warnings, from, count, kFigureLines), warnings);
     y += 40;
     first += static_cast<double>(count);
   }

@@ -92,7 +92,8 @@ std::string tube_summary(const TubeFile& t) {
   out += "  maximum dissipation   " + single_text(t.max_plate_dissipation) + " W plate, " +
          single_text(t.max_grid_dissipation) + " W grid\n";
   if (!t.closing_text.empty())
-    out += "  line 18               " + code_page_437_display(t.closing_text) + "\n";
+    out += "  line " + std::to_string(line_of(&TubeFile::closing_text)) + std::string(15, ' ') +
+           code_page_437_display(t.closing_text) + "\n";
   out += "\n";
 
   Table table;
