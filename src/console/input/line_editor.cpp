@@ -256,7 +256,7 @@ void run_command(EditLine& e, EditCommand command) {
     case tab: {
       std::array<std::uint8_t, 8> blanks;
       blanks.fill(' ');
-      put_in(e, blanks.data(), 8 - e.cursor % 8);
+      put_in(e, blanks.data(), tab_blanks(e.cursor));
       break;
     }
     case home:

@@ -18,6 +18,12 @@ constexpr std::size_t kMaxLineLength = 255;
 // every other control code is a command (Tab among them, which types blanks).
 bool typed_as_character(std::uint8_t control_code);
 
+// The blanks Tab puts into the line with the cursor at `cursor`: up to the
+// next multiple of 8, counted from the start of the line (1 to 8).
+constexpr std::size_t tab_blanks(std::size_t cursor) {
+  return 8 - cursor % 8;
+}
+
 // The line editor alone; the accepted line. Ctrl-C and Ctrl-Break end the
 // run (break_stop); the end of redirected input raises error 62. The line
 // starts holding `initial` as if just typed (cursor at its end, overwrite
