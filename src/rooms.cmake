@@ -73,7 +73,7 @@ kestrin_room(app/tube_model)
 kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
              console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
-kestrin_room(app/answers PUBLIC app/tube PRIVATE app/answer_search console/channel
+kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search console/channel
              console/errors console/numbers console/screen console/stop)
 kestrin_room(app/spice)
 

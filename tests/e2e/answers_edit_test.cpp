@@ -64,6 +64,46 @@ TEST_F(Answers, HandEditedTableIsRefusedWithItsLines) {
   EXPECT_NE(missing.err.find("NONE.TUB: cannot read: "), std::string::npos) << missing.err;
 }
 
+// Answers S would refuse are none: --answers names the tube name's line,
+// while --edit opens the file so that the name can be mended on screen 1.
+TEST_F(Answers, ANameSRefusesIsNoAnswer) {
+  std::string file = example_file();
+  file.replace(file.find("\"X500\""), 6, "\"X.5\"");
+  write_file(dir.file("X5.TUB"), file);
+  ProcessResult answers = kestrin({"--answers", "X5.TUB"});
+  EXPECT_EQ(answers.exit_status, 1);
+  EXPECT_EQ(answers.out, "");
+  EXPECT_EQ(answers.err, "X5.TUB: line 16: Bad file name: S saves under no such name\n");
+  // Ctrl-U and the name anew, Enter on the rest.
+  ProcessResult edit = kestrin({"--edit", "X5.TUB"}, "\x15X500\r" + std::string(14, '\r') + "S\nE\n");
+  EXPECT_EQ(edit.exit_status, 0) << edit.out;
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
+// An answers file's lines are typed as --batch types them; one the screens
+// refuse is named with why.
+TEST_F(Answers, EditTypesAnAnswersFileAsBatchDoes) {
+  std::vector<std::string> answers = example_answers();
+  answers[1] = "A\tIR";
+  std::string script;
+  for (const std::string& a : answers) script += a + "\n";
+  write_file(dir.file("tab.txt"), script);
+  ProcessResult edit = kestrin({"--edit", "tab.txt"}, std::string(15, '\r') + "S\nE\n");
+  EXPECT_EQ(edit.exit_status, 0) << edit.err;
+  const std::string by_edit = read_file(dir.file("X500.TUB"));
+  std::filesystem::remove(dir.file("X500.TUB"));
+  ProcessResult batch = kestrin({"--batch", "tab.txt"});
+  EXPECT_EQ(batch.exit_status, 0) << batch.err;
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), by_edit);
+  EXPECT_NE(by_edit.find("\"A       IR\"\r\n"), std::string::npos);
+
+  script.replace(script.find("A\tIR"), 4, "A\rIR");
+  write_file(dir.file("cr.txt"), script);
+  ProcessResult refused = kestrin({"--edit", "cr.txt"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.err, "cr.txt: line 2: Redo from start: code 13, which no key types\n");
+}
+
 class Edit : public ::testing::Test {
  protected:
   TempDir dir;
@@ -108,11 +148,14 @@ TEST_F(Edit, TheNextTubeStartsEmpty) {
       << t->screen().row_text(14);
 }
 
+// Told from a tube data file by its shape, not by its line ends.
 TEST_F(Edit, AnAnswersFileOpensTheSameWay) {
-  write_file(dir.file("x500.txt"), example_script("\n") + "S\nE\n");
-  start("x500.txt");
-  answer(std::string(15, '\r'));
-  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  for (const std::string line_end : {"\n", "\r\n"}) {
+    write_file(dir.file("x500.txt"), example_script(line_end) + "S" + line_end + "E" + line_end);
+    start("x500.txt");
+    answer(std::string(15, '\r'));
+    EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  }
 }
 
 // The sixth grid voltage at the low plate voltage, 28.5 made 29 (Ctrl-U, the

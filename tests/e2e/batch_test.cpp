@@ -74,12 +74,15 @@ TEST_F(Batch, ARefusedLineEndsOnlyItsFile) {
   // A byte order mark and CR LF, as a spreadsheet saves text.
   std::string good = "\xEF\xBB\xBF" + example_script("\r\n") + "S\r\nE\r\n";
   write_file(dir.file("good.txt"), good);
-  ProcessResult r = batch({"bad.txt", "good.txt"});
+  ProcessOptions c_locale;  // the cut item ends in "..."
+  c_locale.environment = {"LC_ALL=C"};
+  ProcessResult r = batch({"bad.txt", "good.txt"}, c_locale);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
+  // The tabs are blanks to the next multiple of 8, as the screens type them.
   EXPECT_EQ(r.err,
-            "bad.txt:11: Redo from start (question: Enter the 8 IB (Amps) Data Points Lowest to "
-            "Highest)\n");
+            "bad.txt:11: Redo from start: \".125    .25     .375   ...\" is not a number "
+            "(question: Enter the 8 IB (Amps) Data Points Lowest to Highest)\n");
   EXPECT_EQ(read_file(dir.file("BAD.TUB")), "left as it was\r\n");
   EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
 }
@@ -103,8 +106,41 @@ TEST_F(Batch, WhatIsRefusedAndHow) {
       {with_answer(0, "3CX1500A7"), "1: Bad file name (question: " + name_prompt + ")"},
       {with_answer(0, "QB3.5"), "1: Bad file name (question: " + name_prompt + ")"},
       {with_answer(0, "QB3/750"), " QB3/750.TUB not saved: Path not found"},
-      {with_answer(3, "1e99"), "4: Overflow (question: DC Plate Voltage LO for EGG Curve)"},
-      {with_answer(5, "160,1"), "6: Redo from start (question: Enter Amplification Factor)"},
+      {with_answer(3, "1e99"), "4: Overflow: \"1e99\" (question: DC Plate Voltage LO for EGG Curve)"},
+      {with_answer(5, "160,1"),
+       "6: Redo from start: 2 values, 1 asked (question: Enter Amplification Factor)"},
+      // Each refusal says why after the screens' message.
+      {with_answer(10, ".125,.25,.375,.5,.625,.75,.875"),
+       "11: Redo from start: 7 values, 8 asked (question: " + kCurrentsPrompt + ")"},
+      {with_answer(10, ".125,.25,.375,.5,.625,.75,.875,O"),
+       "11: Redo from start: \"O\" is not a number (question: " + kCurrentsPrompt + ")"},
+      {with_answer(10, ".125,.25,.375,.5,.625,.75,.875,1,2"),
+       "11: Redo from start: 9 values, 8 asked (question: " + kCurrentsPrompt + ")"},
+      {with_answer(10, ""), "11: Redo from start: no value, 8 asked (question: " + kCurrentsPrompt + ")"},
+      {with_answer(11, "0,5,10.5,16,22,28.5,35,1E39"),
+       "12: Overflow: \"1E39\" (question: Enter the 8 corresponding Grid Voltage @ EBLow)"},
+      {with_answer(1, "Forced Air, Water"),
+       "2: Redo from start: a comma ends the text; type it between double quotes (question: " +
+           kCoolingPrompt + ")"},
+      {with_answer(1, "\"Air\" x"),
+       "2: Redo from start: text after the closing quote, \"x\" (question: " + kCoolingPrompt + ")"},
+      {with_answer(1, std::string(250, 'A') + "\t"),
+       "2: Redo from start: 256 characters, 255 fit a line (question: " + kCoolingPrompt + ")"},
+      // Keys the line editor takes as commands do not type an answer.
+      {with_answer(1, "A\rIR"),
+       "2: Redo from start: code 13, which no key types (question: " + kCoolingPrompt + ")"},
+      {with_answer(1, std::string("A\0IR", 4)),
+       "2: Redo from start: code 0, which no key types (question: " + kCoolingPrompt + ")"},
+      {with_answer(1, "A\x1bIR"),
+       "2: Redo from start: code 27, which no key types (question: " + kCoolingPrompt + ")"},
+      {with_answer(0, "X\x02"),
+       "1: Redo from start: code 2, which no key types (question: " + name_prompt + ")"},
+      // The first line the screens refuse is the one named.
+      {with_answers({{1, "A\rIR"}, {5, "160,1"}}),
+       "2: Redo from start: code 13, which no key types (question: " + kCoolingPrompt + ")"},
+      {with_answers({{1, "A,IR"}, {5, "1\r"}}),
+       "2: Redo from start: a comma ends the text; type it between double quotes (question: " +
+           kCoolingPrompt + ")"},
       {example_script("\n").substr(0, 19),  // four answers
        "5: the answers end before the question (question: DC Plate Voltage HI for EGG Curve)"},
       {example_script("\n") + "S\nN\n",
@@ -279,6 +315,20 @@ TEST_F(Batch, KilledAtRandomItLeavesNoTemporary) {
   }
   EXPECT_EQ(left_behind, 0) << "in " << killed << " runs killed";
   EXPECT_GT(killed, 0);
+}
+
+// An answers line gives what the screens make of the same keys: a Tab is
+// blanks to the next multiple of 8, Ctrl-A and Delete are characters.
+TEST_F(Batch, ALineIsWhatTheEditorMakesOfItsKeys) {
+  const std::string script = with_answers({{1, "A\tIR\x01\x7f"}, {2, "4\t000"}});
+  write_file(dir.file("keys.txt"), script);
+  ProcessResult r = batch({"keys.txt"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  TempDir screens;
+  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", screens.path());
+  ASSERT_EQ(typed.exit_status, 0) << typed.out;
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), read_file(screens.file("X500.TUB")));
+  EXPECT_NE(read_file(dir.file("X500.TUB")).find("\"A       IR\x01\x7f\"\r\n"), std::string::npos);
 }
 
 }  // namespace

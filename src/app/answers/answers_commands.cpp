@@ -7,10 +7,14 @@
 
 #include "app/answer_search/answer_search.h"
 #include "app/answers/answers_file.h"
+#include "app/answers/typed_answers.h"
+#include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_file_reader.h"
+#include "console/channel/channel.h"
 #include "console/channel/tool_io.h"
 #include "console/numbers/extended.h"
 #include "console/screen/display_text.h"
+#include "console/stop/error_messages.h"
 
 namespace kestrin {
 namespace {
@@ -49,15 +53,34 @@ std::optional<EditAnswers> read_answers_file(const std::string& bytes, const std
     say(shown + ": line 1: the answers end before the question");
     return std::nullopt;
   }
-  AnswerLines lines;
-  for (std::size_t q = 0; q < lines.size() && q < given.size(); ++q) lines[q] = std::move(given[q]);
-  TypedTube typed = type_answer_lines<Extended>(lines);
-  if (typed.refused_line != 0 && static_cast<std::size_t>(typed.refused_line) <= given.size()) {
-    say(shown + ": line " + std::to_string(typed.refused_line) +
-        ": line input refuses this answer");
+  TypedAnswers answers = type_answers(given);
+  if (answers.refused_line != 0) {
+    say(shown + ": line " + std::to_string(answers.refused_line) + ": " + answers.refusal);
     return std::nullopt;
   }
-  return EditAnswers{lines, true, static_cast<int>(std::min(given.size(), lines.size()))};
+  return EditAnswers{answers.lines, true,
+                     static_cast<int>(std::min(given.size(), answers.lines.size()))};
+}
+
+// A tube data file by its shape, whatever its line ends: its tube name line
+// holds a quoted text, where an answers file has S, E or nothing.
+bool looks_like_tube_file(std::string_view bytes) {
+  for (int n = 1; n < line_of(&TubeRecord::tube_name); ++n) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return false;
+    bytes.remove_prefix(end + 1);
+  }
+  return bytes.starts_with('"');
+}
+
+// The name the answers' S saves under, or the reason S refuses it.
+std::string refused_name(const AnswerLines& answers) {
+  try {
+    check_output_name(type_answer_lines<Extended>(answers).record.file_name);
+    return "";
+  } catch (const RunError& error) {
+    return std::string(error_message(error.code));
+  }
 }
 
 }  // namespace
@@ -68,6 +91,13 @@ int run_answers(const std::string& file) {
   if (!bytes) return 1;
   std::optional<AnswerLines> answers = recover(*bytes, shown);
   if (!answers) return 1;
+  // Answers that S then refuses would only move the failure to the save;
+  // --edit still opens such a file, to mend the name on screen 1.
+  if (std::string refusal = refused_name(*answers); !refusal.empty()) {
+    say(shown + ": line " + std::to_string(line_of(&TubeRecord::tube_name)) + ": " + refusal +
+        ": S saves under no such name");
+    return 1;
+  }
   std::string out;
   for (const std::string& line : *answers) out += line + "\n";
   out += "S\nE\n";
@@ -80,10 +110,7 @@ std::optional<EditAnswers> edit_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
   std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return std::nullopt;
-  // A tube data file ends its lines with CR LF; an answers file with LF.
-  const bool tube_file =
-      bytes->find("\r\n") != std::string::npos && bytes->find("\r\n") == bytes->find('\n') - 1;
-  if (!tube_file) return read_answers_file(*bytes, shown);
+  if (!looks_like_tube_file(*bytes)) return read_answers_file(*bytes, shown);
   std::optional<AnswerLines> answers = recover(*bytes, shown);
   if (!answers) return std::nullopt;
   return EditAnswers{*answers, false, 0};

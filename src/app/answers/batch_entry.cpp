@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/answers/answers_file.h"
+#include "app/answers/typed_answers.h"
 #include "app/tube/answer_lines.h"
 #include "app/tube/curve.h"
 #include "app/tube/questions.h"
@@ -44,20 +45,19 @@ bool is_menu_key(const std::string& line) {
   return line == "S" || line == "s" || line == "E" || line == "e" || line.empty();
 }
 
-// One file: true when its tube was saved.
-bool enter_file(const std::string& file) {
+}  // namespace
+
+bool enter_batch_file(const std::string& file) {
   const std::string shown = host_name_display(file);
   std::optional<std::string> bytes = load_tool_file(file, shown, "answers file");
   if (!bytes) return false;
   std::vector<std::string> given = answers_file_lines(*bytes);
-  AnswerLines lines;
-  for (std::size_t q = 0; q < lines.size() && q < given.size(); ++q) lines[q] = given[q];
-  TypedTube typed = type_answer_lines<Extended>(lines);
+  TypedAnswers answers = type_answers(given);
+  const TypedTube& typed = answers.typed;
+  const AnswerLines& lines = answers.lines;
   // The answers the file has are judged first: a refused one is the cause.
-  if (typed.refused_line != 0 && static_cast<std::size_t>(typed.refused_line) <= given.size()) {
-    say(refused(shown, typed.refused_line,
-                typed.refused_error == kNoError ? error_message(kRedoFromStart)
-                                                : error_message(typed.refused_error)));
+  if (answers.refused_line != 0) {
+    say(refused(shown, answers.refused_line, answers.refusal));
     return false;
   }
   if (given.size() < lines.size()) {
@@ -94,13 +94,11 @@ bool enter_file(const std::string& file) {
   return true;
 }
 
-}  // namespace
-
 int run_batch(const std::vector<std::string>& files) {
   init_without_screen();
   bool all_saved = true;
   for (const std::string& file : files)
-    if (!enter_file(file)) all_saved = false;
+    if (!enter_batch_file(file)) all_saved = false;
   return all_saved ? 0 : 1;
 }
 

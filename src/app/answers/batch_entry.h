@@ -14,4 +14,8 @@ namespace kestrin {
 // written for it. 0 when every file was saved, else 1.
 int run_batch(const std::vector<std::string>& files);
 
+// One file of run_batch, in a run already set up (its signal handling):
+// true when its tube was saved, else one line on standard error says why.
+bool enter_batch_file(const std::string& file);
+
 }  // namespace kestrin
