@@ -27,6 +27,7 @@
 
 #include "app/answer_search/curve_steps.h"
 #include "app/answer_search/key_set.h"
+#include "app/answer_search/set_choices.h"
 
 namespace kestrin {
 
@@ -425,14 +426,31 @@ struct ChainLink {
         const double y = ((c_hi + margin) * d + b * back) / static_cast<double>(b1);
         candidates = intersect(candidates, {key_near(std::min(x, y)), key_near(std::max(x, y))});
       }
+      const auto meets_one = [&](std::uint32_t e) {
+        const std::uint32_t s = slope_to(e);
+        if (s < slopes.lo || s > slopes.hi) return false;
+        const std::uint32_t c = c_key(e, s);
+        return c >= intercepts.lo && c <= intercepts.hi;
+      };
+      // A run too long to walk (one holding zero has billions of singles)
+      // is tried in the order typed values are most likely in.
+      std::uint64_t walked = 0;
       for (const KeyRange& r : intersect(intersect(within, hull), candidates)) {
-        if (count(out) + count({r}) > kMostWalked) break;
-        for (std::uint32_t e = r.lo;; ++e) {
-          const std::uint32_t s = slope_to(e);
-          if (s >= slopes.lo && s <= slopes.hi) {
-            const std::uint32_t c = c_key(e, s);
-            if (c >= intercepts.lo && c <= intercepts.hi) out.push_back({e, e});
+        if (walked >= kMostWalked) break;
+        if (count({r}) > kMostWalked - walked) {
+          SetChoices<E> order(KeySet{r});
+          while (walked < kMostWalked) {
+            const std::optional<TypedNumber> e = order.next();
+            if (!e) break;
+            ++walked;
+            const std::uint32_t key = float_key(e->value);
+            if (meets_one(key)) out.push_back({key, key});
           }
+          continue;
+        }
+        walked += count({r});
+        for (std::uint32_t e = r.lo;; ++e) {
+          if (meets_one(e)) out.push_back({e, e});
           if (e == r.hi) break;
         }
       }

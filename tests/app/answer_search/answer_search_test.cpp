@@ -158,6 +158,38 @@ TEST(AnswerSearch, SteepTubesComeBack) {
   }
 }
 
+// Plate currents highest first with whole-volt grids and no grid current,
+// and the same with every grid voltage 0, falling and zig-zag: the high
+// plate voltage's first voltage lies among the billions of singles next to
+// 0, which were once left unwalked.
+TEST(AnswerSearch, CurrentsHighestFirstComeBack) {
+  const char* const kCurrents[] = {"8,7,6,5,4,3,2,1", "8,7,6,5,4,3,2,1", "1,2,1,2,1,2,1,2"};
+  const char* const kLow[] = {"5,4,3,2,1,0,-1,-2", "0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0"};
+  const char* const kHigh[] = {"0,-1,-2,-3,-4,-5,-6,-7", "0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0"};
+  for (std::size_t n = 0; n < std::size(kCurrents); ++n) {
+    const AnswerLines typed = {"R5",
+                               "AIR",
+                               "1200",
+                               "500",
+                               "1000",
+                               "85",
+                               "8",
+                               "4",
+                               "100",
+                               "10",
+                               kCurrents[n],
+                               kLow[n],
+                               kHigh[n],
+                               "0,0,0,0,0,0,0,0",
+                               "0,0,0,0,0,0,0,0"};
+    const std::string what = std::string(kCurrents[n]) + " / " + kLow[n];
+    expect_recovered<SoftExtended>(file_of<SoftExtended>(typed), what);
+#if KESTRIN_EXTENDED_IS_X87
+    expect_recovered<X87Extended>(file_of<X87Extended>(typed), what);
+#endif
+  }
+}
+
 TEST(AnswerSearch, RandomTubesComeBackSoftware) {
   random_tubes_come_back<SoftExtended>(19);
 }
