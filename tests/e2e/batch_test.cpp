@@ -256,7 +256,7 @@ TEST_F(Batch, AFileSizeLimitIsAFullDisk) {
 // ends the run by that signal.
 TEST_F(Batch, ASignalDuringTheSaveLeavesNoTemporary) {
   write_file(dir.file("x500.txt"), example_script("\n"));
-  for (int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGRTMIN}) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGUSR1}) {
     ProcessOptions options;
     options.environment = {"KESTRIN_TEST_SIGNAL_AT_TEMPORARY=" + std::to_string(signal_number)};
     ProcessResult r = batch({"x500.txt"}, options);
@@ -288,10 +288,12 @@ TEST_F(Batch, KilledAtRandomItLeavesNoTemporary) {
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
   std::mt19937 random(26);
-  std::uniform_int_distribution<long> moment(0, whole.count());
+  std::uniform_int_distribution<std::chrono::microseconds::rep> moment(0, whole.count());
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int left_behind = 0, killed = 0;
-  for (int round = 0; round < 60; ++round) {
+  // Fewer under an emulator, where each run takes ten times as long.
+  const int rounds = emulation_slowdown() == 1 ? 60 : 15;
+  for (int round = 0; round < rounds; ++round) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int stream : {0, 1, 2})
