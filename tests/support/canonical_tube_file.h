@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A tube file's values written back as the program writes them: the number
-// text of each value in record form, CR LF after every line.
+// A tube file's values written back as the program writes them, in the
+// layout table's lines: the number text of each value in record form, CR LF
+// after every line.
 #pragma once
 
 #include <string>
@@ -19,21 +20,23 @@ inline std::string canonical_tube_file(const TubeFile& t) {
     return std::string(record_number_text(number_text(v, NumberKind::double_precision)));
   };
   std::string out;
-  for (float v : {t.plate_voltage_low, t.plate_voltage_high, t.amplification_factor,
-                  t.cathode_grid_capacitance, t.plate_grid_capacitance})
-    out += single(v) + "\r\n";
-  for (const TubeFileSegment& s : t.segments) {
-    out += single(s.plate_current_start) + "," + single(s.plate_current_end);
-    for (double v : {s.row.slope_low, s.row.slope_delta, s.row.intercept_low, s.row.intercept_delta,
-                     s.row.adjusted_low, s.row.adjusted_low_delta, s.row.adjusted_high,
-                     s.row.adjusted_high_delta})
-      out.append(",").append(dbl(v));
+  for (const TubeFileLine& line : kTubeFileLayout) {
+    switch (line.kind) {
+      case TubeLineKind::single:
+        out += single(t.*line.read_single);
+        break;
+      case TubeLineKind::segment: {
+        const TubeFileSegment& s = t.segments[line.segment];
+        out += single(s.plate_current_start) + "," + single(s.plate_current_end);
+        for (double CurveRow::*field : kRowFields) out.append(",").append(dbl(s.row.*field));
+        break;
+      }
+      case TubeLineKind::text:
+        out.append("\"").append(t.*line.read_text).append("\"");
+        break;
+    }
     out += "\r\n";
   }
-  for (float v : {t.max_plate_dissipation, t.max_grid_dissipation, t.max_plate_voltage})
-    out += single(v) + "\r\n";
-  for (const std::string* text : {&t.tube_name, &t.cooling, &t.closing_text})
-    out += "\"" + *text + "\"\r\n";
   return out;
 }
 
