@@ -66,7 +66,8 @@ endif()
 
 # App: the tube data entry. The tube and its two files stand below the
 # screens, the tools and the search; main wires the rest together.
-kestrin_room(app/tube PUBLIC console/errors PRIVATE console/channel console/input console/numbers)
+kestrin_room(app/tube PUBLIC console/errors PRIVATE console/channel console/input console/numbers
+             console/screen)
 kestrin_room(app/entry PUBLIC app/tube PRIVATE console/channel console/input console/screen
              console/stop)
 kestrin_room(app/tube_model)

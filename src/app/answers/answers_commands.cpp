@@ -10,6 +10,7 @@
 #include "app/answers/typed_answers.h"
 #include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_file_reader.h"
+#include "app/tube/tube_file_refusal.h"
 #include "console/channel/channel.h"
 #include "console/channel/tool_io.h"
 #include "console/numbers/extended.h"
@@ -18,8 +19,6 @@
 
 namespace kestrin {
 namespace {
-
-constexpr std::size_t kFoundShown = 24;
 
 void say(const std::string& text) {
   tool_message(text + "\n");
@@ -34,12 +33,7 @@ std::optional<AnswerLines> recover(const std::string& bytes, const std::string& 
     if (!recovery.lost_lines.empty()) return std::nullopt;
     return recovery.answers;
   } catch (const MalformedTubeFile& m) {
-    const std::string found = !m.found_is_bytes ? m.found
-                              : m.found.empty()
-                                  ? "nothing"
-                                  : "\"" + code_page_437_display(m.found, kFoundShown) + "\"";
-    say(shown + ": line " + std::to_string(m.place.line) + ", field " +
-        std::to_string(m.place.field) + ": expected " + m.expected + ", found " + found);
+    say(shown + ": " + refusal_text(m));
     return std::nullopt;
   }
 }

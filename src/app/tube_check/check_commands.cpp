@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/tube/tube_file_reader.h"
+#include "app/tube/tube_file_refusal.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
@@ -15,8 +16,6 @@
 
 namespace kestrin {
 namespace {
-
-constexpr std::size_t kFoundShown = 24;
 
 void report_error(const std::string& text) {
   tool_message(text + "\n");
@@ -72,11 +71,7 @@ std::optional<Loaded> load(const std::string& file, const std::string& shown_nam
                      });
     return loaded;
   } catch (const MalformedTubeFile& m) {
-    std::string found = !m.found_is_bytes ? m.found
-                        : m.found.empty()
-                            ? "nothing"
-                            : "\"" + code_page_437_display(m.found, kFoundShown) + "\"";
-    report_error(place_text(shown_name, m.place) + ": expected " + m.expected + ", found " + found);
+    report_error(shown_name + ": " + refusal_text(m));
     return std::nullopt;
   }
 }
