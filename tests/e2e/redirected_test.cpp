@@ -428,6 +428,40 @@ TEST(RedirectedAsRoot, PlantedLinkInAStickyDirectoryIsNotFollowed) {
   }
 }
 
+// The same rule for a directory on the way: another's link SUB planted in a
+// sticky world-writable directory is not followed by a save of SUB\X500,
+// nor is the saver's own link to it; a real directory matched in another
+// letter case still is.
+TEST(RedirectedAsRoot, PlantedDirectoryLinkOnTheWayIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "there is no user nobody";
+  TempDir dir;
+  const std::string shared = dir.file("shared");
+  const std::string victim = dir.file("victim");
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(victim);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_symlink(victim, shared + "/SUB");
+  ASSERT_EQ(lchown((shared + "/SUB").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  std::filesystem::create_symlink(shared + "/SUB", dir.file("MINE"));
+  std::filesystem::create_directory(shared + "/data");
+  const std::string rest = example_script("\n").substr(5) + "SE";
+  for (const std::string typed : {"SUB\\X500", "..\\MINE\\X500"}) {
+    SCOPED_TRACE(typed);
+    ProcessResult r = run_process({kestrin_binary()}, typed + "\n" + rest, shared);
+    EXPECT_EQ(r.exit_status, 255);
+    EXPECT_NE(r.out.find("Path/File access error in module KESTRINE"), std::string::npos)
+        << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(victim));
+  ProcessResult r = run_process({kestrin_binary()}, "DATA\\x500\n" + rest, shared);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string expected = example_file();
+  expected.replace(expected.find("\"X500\""), 6, "\"DATA\\x500\"");
+  EXPECT_EQ(read_file(shared + "/data/X500.TUB"), expected);
+}
+
 TEST(Arguments, HelpVersionAndUsage) {
   struct Case {
     std::vector<std::string> args;

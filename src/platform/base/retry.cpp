@@ -15,6 +15,13 @@ int retry_open(const char* path, int flags, mode_t mode) {
   return descriptor;
 }
 
+int retry_openat(int directory, const char* name, int flags, mode_t mode) {
+  int descriptor;
+  do descriptor = openat(directory, name, flags, mode);
+  while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
 ssize_t retry_read(int descriptor, void* buffer, std::size_t size) {
   ssize_t got;
   do got = read(descriptor, buffer, size);

@@ -11,6 +11,7 @@
 namespace kestrin::platform {
 
 int retry_open(const char* path, int flags, mode_t mode = 0);
+int retry_openat(int directory, const char* name, int flags, mode_t mode = 0);
 ssize_t retry_read(int descriptor, void* buffer, std::size_t size);
 ssize_t retry_write(int descriptor, const void* bytes, std::size_t size);
 ssize_t retry_pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset);

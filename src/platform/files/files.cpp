@@ -8,32 +8,32 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "platform/base/descriptor_write.h"
 #include "platform/base/retry.h"
-#include "platform/files/path.h"
+#include "platform/files/directory_handle.h"
+#include "platform/files/handle_access.h"
 #include "platform/process/signals.h"
 
 namespace kestrin::platform {
 
-// The one way to the number behind a FileHandle.
-struct FileHandleAccess {
-  static int descriptor(const FileHandle& handle) { return handle.descriptor_; }
-  static void adopt(FileHandle& handle, int descriptor) {
-    handle = FileHandle();
-    handle.descriptor_ = descriptor;
-  }
-  static int release(FileHandle& handle) {
-    int descriptor = handle.descriptor_;
-    handle.descriptor_ = -1;
-    return descriptor;
-  }
-};
+int HandleAccess::descriptor(const FileHandle& handle) {
+  return handle.descriptor_;
+}
+
+void HandleAccess::adopt(FileHandle& handle, int descriptor) {
+  handle = FileHandle();
+  handle.descriptor_ = descriptor;
+}
+
+int HandleAccess::release(FileHandle& handle) {
+  int descriptor = handle.descriptor_;
+  handle.descriptor_ = -1;
+  return descriptor;
+}
 
 FileResult file_refused(int system_error, FileStage stage) {
   return {error_number(system_error, stage), system_error};
@@ -49,11 +49,12 @@ std::string file_reason(const FileResult& result) {
 
 namespace {
 
-// Opens an existing file for writing, as it is (not cut).
-FileResult open_for_writing(const std::string& path, FileHandle& handle) {
-  int descriptor = retry_open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+// Opens an existing file of `directory` for writing, as it is (not cut).
+FileResult open_for_writing(int directory, const std::string& name, FileHandle& handle) {
+  int descriptor =
+      retry_openat(directory, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (descriptor < 0) return file_refused_now(FileStage::opening);
-  FileHandleAccess::adopt(handle, descriptor);
+  HandleAccess::adopt(handle, descriptor);
   return {};
 }
 
@@ -87,14 +88,12 @@ FileResult rewrite(int descriptor, std::string_view bytes) {
 }
 
 // The whole content of a finished temporary file.
-FileResult read_temporary(const std::string& temporary_path, std::string& bytes) {
-  // It has the permission bits of the file it was to replace, which need not
-  // let its owner read it.
-  chmod(temporary_path.c_str(), S_IRUSR | S_IWUSR);
-  int descriptor = retry_open(temporary_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+FileResult read_temporary(int directory, const std::string& temporary_name, std::string& bytes) {
+  int descriptor =
+      retry_openat(directory, temporary_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (descriptor < 0) return file_refused_now(FileStage::disk_writing);
   FileHandle handle;
-  FileHandleAccess::adopt(handle, descriptor);
+  HandleAccess::adopt(handle, descriptor);
   char block[4096];
   for (;;) {
     ssize_t got = retry_read(descriptor, block, sizeof block);
@@ -110,23 +109,15 @@ FileResult read_temporary(const std::string& temporary_path, std::string& bytes)
 
 // Where the temporary may not take the file's name: its bytes written over
 // the file where it stands.
-FileResult rewrite_from_temporary(const std::string& temporary_path, const std::string& target) {
+FileResult rewrite_from_temporary(int directory, const std::string& temporary_name,
+                                  const std::string& name) {
   std::string bytes;
-  FileResult result = read_temporary(temporary_path, bytes);
+  FileResult result = read_temporary(directory, temporary_name, bytes);
   if (result.failed()) return result;
   FileHandle handle;
-  result = open_for_writing(target, handle);
+  result = open_for_writing(directory, name, handle);
   if (result.failed()) return result;
   return rewrite_in_place(handle, bytes);
-}
-
-// The kernel's rule for links in sticky world-writable directories: only
-// the follower's own links and the directory owner's are followed there.
-bool link_may_be_followed(const std::string& link, const struct stat& link_info) {
-  struct stat directory;
-  if (stat(split_path(link).directory.c_str(), &directory) != 0) return false;
-  bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-  return !shared || link_info.st_uid == geteuid() || link_info.st_uid == directory.st_uid;
 }
 
 }  // namespace
@@ -144,35 +135,24 @@ FileType file_type(const std::string& path, FileResult* error) {
   return FileType::other;
 }
 
-FileResult resolve_link(const std::string& path, std::string& target) {
-  std::string current = path;
-  // The kernel's own limit on links followed in one lookup.
-  for (int links = 0; links <= 40; ++links) {
-    struct stat info;
-    if (lstat(current.c_str(), &info) != 0) {
-      if (errno != ENOENT) return file_refused_now(FileStage::opening);
-      target = current;
-      return {};
-    }
-    if (!S_ISLNK(info.st_mode)) {
-      target = current;
-      return {};
-    }
-    if (!link_may_be_followed(current, info)) return file_refused(EACCES, FileStage::opening);
-    std::vector<char> text(PATH_MAX);
-    ssize_t length = readlink(current.c_str(), text.data(), text.size());
-    if (length < 0) return file_refused_now(FileStage::opening);
-    if (static_cast<std::size_t>(length) >= text.size())
-      return file_refused(ENAMETOOLONG, FileStage::opening);
-    std::string link(text.data(), static_cast<std::size_t>(length));
-    current = link.front() == '/' ? link : join_path(split_path(current).directory, link);
+FileType file_type_at(const DirectoryHandle& directory, const std::string& name,
+                      FileResult* error) {
+  if (error != nullptr) *error = {};
+  struct stat info;
+  if (fstatat(HandleAccess::descriptor(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT && error != nullptr) *error = file_refused_now(FileStage::opening);
+    return FileType::missing;
   }
-  return file_refused(ELOOP, FileStage::opening);
+  if (S_ISREG(info.st_mode)) return FileType::regular;
+  if (S_ISDIR(info.st_mode)) return FileType::directory;
+  if (S_ISCHR(info.st_mode)) return FileType::character_device;
+  return FileType::other;
 }
 
-FileResult check_writable(const std::string& path) {
+FileResult check_writable_at(const DirectoryHandle& directory, const std::string& name) {
   // Flags 0: judged for the real user, as the file's owner would see it.
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, 0) != 0) return file_refused_now(FileStage::opening);
+  if (faccessat(HandleAccess::descriptor(directory), name.c_str(), W_OK, 0) != 0)
+    return file_refused_now(FileStage::opening);
   return {};
 }
 
@@ -194,28 +174,36 @@ FileHandle::~FileHandle() {
 }
 
 FileResult open_device(const std::string& path, FileHandle& handle) {
-  return open_for_writing(path, handle);
+  int descriptor = retry_open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return file_refused_now(FileStage::opening);
+  HandleAccess::adopt(handle, descriptor);
+  return {};
 }
 
-FileResult create_temporary(const std::string& directory, std::string_view stem, FileHandle& handle,
-                            std::string& temporary_path) {
+FileResult open_device_at(const DirectoryHandle& directory, const std::string& name,
+                          FileHandle& handle) {
+  return open_for_writing(HandleAccess::descriptor(directory), name, handle);
+}
+
+FileResult create_temporary(const DirectoryHandle& directory, std::string_view stem,
+                            FileHandle& handle, std::string& temporary_name) {
   static unsigned serial = 0;
+  int at = HandleAccess::descriptor(directory);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(getpid()), serial++);
     std::string name = ".";
     name += stem;
     name += suffix;
-    std::string path = join_path(directory, name);
     // A signal between the open and the note would leave the file behind.
     TerminatingSignalsHeld held;
-    int descriptor =
-        retry_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    int descriptor = retry_openat(
+        at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
     if (descriptor >= 0) {
       raise_test_signal_at_temporary();
-      FileHandleAccess::adopt(handle, descriptor);
-      temporary_path = std::move(path);
-      signals_note_temporary(temporary_path.c_str());
+      HandleAccess::adopt(handle, descriptor);
+      temporary_name = std::move(name);
+      signals_note_temporary(at, temporary_name.c_str());
       return {};
     }
     if (errno != EEXIST) return file_refused_now(FileStage::opening);
@@ -224,24 +212,25 @@ FileResult create_temporary(const std::string& directory, std::string_view stem,
 }
 
 FileResult write_all(const FileHandle& handle, std::string_view bytes, FileStage stage) {
-  DescriptorWrite end = write_fully(FileHandleAccess::descriptor(handle), bytes);
+  DescriptorWrite end = write_fully(HandleAccess::descriptor(handle), bytes);
   if (end.complete) return {};
   if (end.error != 0) return file_refused(end.error, stage);
   // A write that takes nothing: a full disk, or a device that failed.
   return file_refused(stage == FileStage::device_writing ? EIO : ENOSPC, stage);
 }
 
-FileResult replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
-                                  const std::string& target) {
-  int descriptor = FileHandleAccess::descriptor(handle);
+FileResult replace_with_temporary(FileHandle& handle, const DirectoryHandle& directory,
+                                  const std::string& temporary_name, const std::string& name) {
+  int descriptor = HandleAccess::descriptor(handle);
+  int at = HandleAccess::descriptor(directory);
   // EINVAL: a file system that has nothing to synchronise.
   if (fsync(descriptor) != 0 && errno != EINVAL) {
     FileResult error = file_refused_now(FileStage::disk_writing);
-    discard_temporary(handle, temporary_path);
+    discard_temporary(handle, directory, temporary_name);
     return error;
   }
   struct stat replaced;
-  if (stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+  if (fstatat(at, name.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode)) {
     // The owner first: changing it clears set-id bits, which fchmod restores.
     // Only a privileged user may give the file away; otherwise the owner is
     // the user who saves, as for any file that user writes anew, so a refusal
@@ -251,60 +240,66 @@ FileResult replace_with_temporary(FileHandle& handle, const std::string& tempora
     }
     if (fchmod(descriptor, replaced.st_mode & 07777) != 0) {
       FileResult error = file_refused_now(FileStage::disk_writing);
-      discard_temporary(handle, temporary_path);
+      discard_temporary(handle, directory, temporary_name);
       return error;
     }
   }
   // Linux releases the handle even when close reports an error.
-  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR) {
+  if (close(HandleAccess::release(handle)) != 0 && errno != EINTR) {
     FileResult error = file_refused_now(FileStage::disk_writing);
-    unlink(temporary_path.c_str());
-    signals_note_temporary(nullptr);
+    discard_temporary(handle, directory, temporary_name);
     return error;
   }
-  if (rename(temporary_path.c_str(), target.c_str()) != 0) {
-    FileResult error = rename_refused(errno) ? rewrite_from_temporary(temporary_path, target)
-                                             : file_refused_now(FileStage::disk_writing);
-    unlink(temporary_path.c_str());
-    signals_note_temporary(nullptr);
+  if (renameat(at, temporary_name.c_str(), at, name.c_str()) != 0) {
+    FileResult error;
+    if (rename_refused(errno)) {
+      // It has the permission bits of the file it was to replace, which need
+      // not let its owner read it.
+      [[maybe_unused]] int refused = fchmodat(at, temporary_name.c_str(), S_IRUSR | S_IWUSR, 0);
+      error = rewrite_from_temporary(at, temporary_name, name);
+    } else {
+      error = file_refused_now(FileStage::disk_writing);
+    }
+    discard_temporary(handle, directory, temporary_name);
     return error;
   }
-  signals_note_temporary(nullptr);
+  signals_note_temporary(-1, nullptr);
   // The new name made durable too. The file is in place by now, so a failure
   // here cannot be reported as a failed save.
-  int directory =
-      retry_open(split_path(target).directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    [[maybe_unused]] int failed = fsync(directory);
-    close(directory);
+  int listing = retry_openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing >= 0) {
+    [[maybe_unused]] int failed = fsync(listing);
+    close(listing);
   }
   return {};
 }
 
-void discard_temporary(FileHandle& handle, const std::string& temporary_path) {
+void discard_temporary(FileHandle& handle, const DirectoryHandle& directory,
+                       const std::string& temporary_name) {
   handle = FileHandle();
-  unlink(temporary_path.c_str());
-  signals_note_temporary(nullptr);
+  unlinkat(HandleAccess::descriptor(directory), temporary_name.c_str(), 0);
+  signals_note_temporary(-1, nullptr);
 }
 
-FileResult open_for_rewrite(const std::string& path, FileHandle& handle) {
-  return open_for_writing(path, handle);
+FileResult open_for_rewrite(const DirectoryHandle& directory, const std::string& name,
+                            FileHandle& handle) {
+  return open_for_writing(HandleAccess::descriptor(directory), name, handle);
 }
 
 FileResult rewrite_in_place(FileHandle& handle, std::string_view bytes) {
   FileResult result;
   {
     TerminatingSignalsHeld held;
-    result = rewrite(FileHandleAccess::descriptor(handle), bytes);
+    result = rewrite(HandleAccess::descriptor(handle), bytes);
   }
-  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR && !result.failed())
+  if (close(HandleAccess::release(handle)) != 0 && errno != EINTR && !result.failed())
     result = file_refused_now(FileStage::disk_writing);
   return result;
 }
 
 FileResult close_handle(FileHandle& handle) {
   if (!handle.is_open()) return {};
-  if (close(FileHandleAccess::release(handle)) != 0 && errno != EINTR)
+  if (close(HandleAccess::release(handle)) != 0 && errno != EINTR)
     return file_refused_now(FileStage::device_writing);
   return {};
 }

@@ -36,17 +36,6 @@ enum class FileType : std::uint8_t { missing, regular, directory, character_devi
 // component (then the type is `missing` too).
 FileType file_type(const std::string& path, FileResult* error);
 
-// The final target of `path` when its last component is a symbolic link
-// (followed link by link, so a dangling link gives the path it would
-// create), else `path` itself. A link in a sticky world-writable directory
-// (such as /tmp) is followed only when it belongs to the saving user or to
-// the directory's owner, as the kernel's protected_symlinks rule has it;
-// another's link there is refused (EACCES), so a planted link leads nowhere.
-FileResult resolve_link(const std::string& path, std::string& target);
-
-// Whether the real user may write the existing file `path`.
-FileResult check_writable(const std::string& path);
-
 // An open file. Move-only, with one owner that closes it; the number behind
 // it stays in this layer, so no file can be taken for a standard stream.
 class FileHandle {
@@ -61,42 +50,53 @@ class FileHandle {
   bool is_open() const { return descriptor_ >= 0; }
 
  private:
-  friend struct FileHandleAccess;
+  friend struct HandleAccess;
   int descriptor_ = -1;
 };
 
 // Opens an existing character device for writing.
 FileResult open_device(const std::string& path, FileHandle& handle);
 
+class DirectoryHandle;
+
+// The same for the name `name` of an open directory: what it is (links not
+// followed: the walk has followed them), whether the real user may write
+// it, and the device opened.
+FileType file_type_at(const DirectoryHandle& directory, const std::string& name, FileResult* error);
+FileResult check_writable_at(const DirectoryHandle& directory, const std::string& name);
+FileResult open_device_at(const DirectoryHandle& directory, const std::string& name,
+                          FileHandle& handle);
+
 // Creates an empty file with a new unique name in `directory`, beginning
 // with `stem`, with the permission bits a new file gets under the umask, and
 // notes it for the signal handlers; the terminating signals wait from before
-// it exists until then. `temporary_path` is set only when it was made.
-FileResult create_temporary(const std::string& directory, std::string_view stem, FileHandle& handle,
-                            std::string& temporary_path);
+// it exists until then. `temporary_name` is set only when it was made.
+FileResult create_temporary(const DirectoryHandle& directory, std::string_view stem,
+                            FileHandle& handle, std::string& temporary_name);
 
 // Writes all of `bytes` (retrying after a partial write, so the error that
 // stopped it is known). A write that stops short without an error is a full
 // disk on a disk file and a device failure on a device.
 FileResult write_all(const FileHandle& handle, std::string_view bytes, FileStage stage);
 
-// Puts a finished temporary file in the place of `target`: its data are made
-// durable, it takes the permission bits (and, where allowed, the owner) of
-// the file it replaces, it is closed and renamed over `target`, and the
-// directory is synchronised. Where the
-// directory refuses the rename (a sticky directory, the file someone
-// else's), `target` is rewritten in place from the temporary instead. The
-// temporary is gone afterwards; on a failure of the rename road `target` is
-// untouched.
-FileResult replace_with_temporary(FileHandle& handle, const std::string& temporary_path,
-                                  const std::string& target);
+// Puts a finished temporary file of `directory` in the place of its `name`:
+// its data are made durable, it takes the permission bits (and, where
+// allowed, the owner) of the file it replaces, it is closed and renamed over
+// `name`, and the directory is synchronised. Where the directory refuses the
+// rename (a sticky directory, the file someone else's), `name` is rewritten
+// in place from the temporary instead. The temporary is gone afterwards; on
+// a failure of the rename road `name` is untouched.
+FileResult replace_with_temporary(FileHandle& handle, const DirectoryHandle& directory,
+                                  const std::string& temporary_name, const std::string& name);
 
 // Closes and removes a temporary file that will not be used.
-void discard_temporary(FileHandle& handle, const std::string& temporary_path);
+void discard_temporary(FileHandle& handle, const DirectoryHandle& directory,
+                       const std::string& temporary_name);
 
-// Opens the existing regular file `path` for a rewrite in place, for where
-// no temporary can be made beside it.
-FileResult open_for_rewrite(const std::string& path, FileHandle& handle);
+// Opens the existing regular file `name` of `directory` for a rewrite in
+// place, for where no temporary can be made beside it.
+FileResult open_for_rewrite(const DirectoryHandle& directory, const std::string& name,
+                            FileHandle& handle);
 
 // Rewrites a file opened by open_for_rewrite with `bytes`: room taken first
 // (so a full disk is found before the first byte changes), written, cut to

@@ -34,33 +34,31 @@ FileResult open_native_output(const std::string& native, OutputFile& file) {
   if (split_path(native).name.empty()) return file_refused(EISDIR, FileStage::opening);
   // A symbolic link keeps pointing at the file it named: the file it leads
   // to is the one replaced.
-  std::string target;
-  if (FileResult result = resolve_link(native, target); result.failed()) return result;
+  ParentDirectory& target = file.target;
+  if (FileResult result = open_parent_directory(native, target); result.failed()) return result;
   FileResult result;
-  FileType type = file_type(target, &result);
+  FileType type = file_type_at(target.directory, target.name, &result);
   if (result.failed()) return result;
   switch (type) {
     case FileType::character_device:
       file.is_device = true;
-      return open_device(target, file.handle);
+      return open_device_at(target.directory, target.name, file.handle);
     case FileType::directory:
       return file_refused(EISDIR, FileStage::opening);
     case FileType::other:  // a pipe or socket: neither a file to replace nor a device
       return {kPathFileAccessError, EINVAL};
     case FileType::regular:
-      if (result = check_writable(target); result.failed()) return result;
+      if (result = check_writable_at(target.directory, target.name); result.failed()) return result;
       break;
     case FileType::missing:
       break;
   }
-  PathParts parts = split_path(target);
-  result = create_temporary(parts.directory, parts.name, file.handle, file.temporary);
+  result = create_temporary(target.directory, target.name, file.handle, file.temporary);
   if (result.error == kPathFileAccessError && type == FileType::regular) {
     // The directory takes no new file, but the file itself may be written.
-    result = open_for_rewrite(target, file.handle);
+    result = open_for_rewrite(target.directory, target.name, file.handle);
     file.in_place = !result.failed();
   }
-  file.target = std::move(target);
   return result;
 }
 
@@ -81,12 +79,14 @@ FileResult write_output_file(OutputFile& file, std::string_view bytes) {
 FileResult close_output_file(OutputFile& file) {
   if (file.in_place) return rewrite_in_place(file.handle, file.kept);
   if (!file.temporary.empty())
-    return replace_with_temporary(file.handle, file.temporary, file.target);
+    return replace_with_temporary(file.handle, file.target.directory, file.temporary,
+                                  file.target.name);
   return close_handle(file.handle);
 }
 
 void abandon_output_file(OutputFile& file) {
-  if (!file.temporary.empty()) discard_temporary(file.handle, file.temporary);
+  if (!file.temporary.empty())
+    discard_temporary(file.handle, file.target.directory, file.temporary);
   file.handle = FileHandle();
 }
 

@@ -10,14 +10,16 @@
 // Where the directory takes no new file but the file may be written, the
 // bytes are kept until the close and then written over the file in one go,
 // with the terminating signals waiting, so the PC's reach is kept. A device
-// is written as it is; a symbolic link is followed (see resolve_link) and
-// stays.
+// is written as it is; a symbolic link is followed (see directory_walk.h)
+// and stays. Everything after the opening is done relative to the open
+// directory of the file, so a directory renamed meanwhile keeps the save.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/base/error_number.h"
+#include "platform/files/directory_walk.h"
 #include "platform/files/drive_mapping.h"
 #include "platform/files/files.h"
 
@@ -28,8 +30,8 @@ struct OutputFile {
   bool to_standard_output;  // the system's console device CON
   bool in_place;            // the target is rewritten where it stands at the close
   FileHandle handle;        // not open for CON
-  std::string target;       // native file that a successful close replaces
-  std::string temporary;    // native file receiving the bytes until then
+  ParentDirectory target;   // the file a successful close replaces
+  std::string temporary;    // the name in its directory receiving the bytes until then
   std::string kept;         // the bytes of an in-place rewrite until then
 };
 

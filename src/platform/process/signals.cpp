@@ -32,7 +32,8 @@ constexpr int kTerminating[] = {
 
 // Written before `noted` is set and read only when it is, so a handler never
 // sees a half-copied name.
-char noted_path[4096];
+char noted_name[4096];
+int noted_directory = -1;
 volatile sig_atomic_t noted = 0;
 
 char farewell[8192];
@@ -148,12 +149,13 @@ sigset_t terminating_signals() {
   return set;
 }
 
-void signals_note_temporary(const char* path) {
+void signals_note_temporary(int directory, const char* name) {
   noted = 0;
-  if (path == nullptr) return;
-  std::size_t length = std::strlen(path);
-  if (length >= sizeof noted_path) return;
-  std::memcpy(noted_path, path, length + 1);
+  if (name == nullptr) return;
+  std::size_t length = std::strlen(name);
+  if (length >= sizeof noted_name) return;
+  std::memcpy(noted_name, name, length + 1);
+  noted_directory = directory;
   std::atomic_signal_fence(std::memory_order_release);  // the name before the flag
   noted = 1;
 }
@@ -176,7 +178,7 @@ void raise_test_signal_at_temporary() {
 void signals_remove_noted_temporary() {
   if (noted == 0) return;
   noted = 0;
-  unlink(noted_path);
+  unlinkat(noted_directory, noted_name, 0);
 }
 
 TerminatingSignalsHeld::TerminatingSignalsHeld() {

@@ -20,10 +20,12 @@ sigset_t terminating_signals();
 // takes it again on the continue). SIGPIPE and SIGXFSZ are ignored.
 void install_signal_handlers();
 
-// The temporary file that a terminating signal must remove. The name is
+// The temporary file that a terminating signal must remove: its name in the
+// open directory `directory` (a descriptor the caller keeps open while it is
+// noted), so that a directory renamed meanwhile still loses it. The name is
 // copied into static storage, where a handler can reach it; nullptr forgets
 // it. Names longer than the storage are not noted (they cannot be made here).
-void signals_note_temporary(const char* path);
+void signals_note_temporary(int directory, const char* name);
 
 // A line a terminating signal writes on standard error once the terminal
 // is given back (what the run leaves behind), copied as the temporary's
