@@ -4,7 +4,9 @@
 // whatever the tube name holds, and never kept for a script.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -159,11 +161,14 @@ TEST_F(Kept, ASignalNamesThemAndEditTakesUpAPartialFile) {
 TEST_F(Kept, SafeNameAndTheTwentyNewest) {
   fs::create_directories(kept_dir());
   for (int n = 0; n < 25; ++n) {
-    const std::string old = kept_dir() + "/old" + std::to_string(n) + ".txt";
+    const std::string old = kept_dir() + "/OLD-20270101-0000" + std::to_string(10 + n) + ".txt";
     write_file(old, "X\n");
     fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(100 - n));
   }
   write_file(kept_dir() + "/notes", "not an answers file\n");
+  write_file(kept_dir() + "/notes.txt", "not the program's name\n");
+  fs::last_write_time(kept_dir() + "/notes.txt",
+                      fs::file_time_type::clock::now() - std::chrono::hours(200));
   start();
   t->write("../QB3.5/../750\r");
   ASSERT_TRUE(t->wait_for_text("Enter Type of Cooling"));
@@ -173,11 +178,120 @@ TEST_F(Kept, SafeNameAndTheTwentyNewest) {
     if (name.starts_with("QB35750-")) fresh.push_back(name);
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(read_file(kept_dir() + "/" + fresh[0]), "../QB3.5/../750\n");
-  EXPECT_EQ(names.size(), 21u);  // twenty answers files and the other file
-  EXPECT_TRUE(fs::exists(kept_dir() + "/old24.txt"));
-  EXPECT_FALSE(fs::exists(kept_dir() + "/old5.txt"));
+  EXPECT_EQ(names.size(), 22u);  // twenty answers files and the two others
+  EXPECT_TRUE(fs::exists(kept_dir() + "/OLD-20270101-000034.txt"));
+  EXPECT_FALSE(fs::exists(kept_dir() + "/OLD-20270101-000015.txt"));
   EXPECT_TRUE(fs::exists(kept_dir() + "/notes"));
+  EXPECT_TRUE(fs::exists(kept_dir() + "/notes.txt"));
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{});
+}
+
+// The end of the run names every tube of it left unsaved, the one before N
+// too, once the terminal is given back; a saved one is not named.
+TEST_F(Kept, TheEndNamesEveryTubeNotSaved) {
+  start();
+  t->write(example_script("\r"));
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  const std::string first = only_kept();
+  ASSERT_NE(first, "");
+  t->write("n");
+  ASSERT_TRUE(t->wait_for_text("Enter Abbreviated Tube Name"));
+  t->write("X501\r" + answers_from(1));
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  ASSERT_EQ(files_in(kept_dir()).size(), 2u);
+  std::string second;
+  for (const std::string& name : files_in(kept_dir()))
+    if (name.starts_with("X501-")) second = kept_dir() + "/" + name;
+  t->write("e");
+  ASSERT_TRUE(t->wait_for_exit());
+  EXPECT_EQ(t->exit_code(), 0);
+  const std::string output(t->output());
+  EXPECT_NE(output.find(kept_line(first) + "\r\n" + kept_line(second)), std::string::npos)
+      << output.substr(output.size() > 600 ? output.size() - 600 : 0);
+
+  // Saved, the tube is not named; the end of input in the menu ends as E.
+  PtyOptions options;
+  options.argv = {kestrin_binary()};
+  options.directory = dir.path();
+  options.env = {"XDG_STATE_HOME=" + state.path(), "TERM=dumb"};
+  t = std::make_unique<PtyTerminal>(options);
+  t->write(example_script("\r") + "S\r");
+  ASSERT_TRUE(t->wait_until([&] { return read_file(dir.file("X500.TUB")) == example_file(); }));
+  t->write("N\rX502\r" + answers_from(1));
+  ASSERT_TRUE(t->wait_until([&] { return files_in(kept_dir()).size() == 3; }));
+  t->write("\x04");  // Ctrl-D: the end of input in line mode
+  ASSERT_TRUE(t->wait_for_exit());
+  EXPECT_EQ(t->exit_code(), 0);
+  const std::string dumb(t->output());
+  EXPECT_NE(dumb.find("kestrin: the answers typed are kept in " + kept_dir() + "/"),
+            std::string::npos)
+      << dumb.substr(dumb.size() > 600 ? dumb.size() - 600 : 0);
+  EXPECT_EQ(dumb.find("/X500-"), std::string::npos);
+}
+
+// A state directory whose path holds a blank and a quote: the command the
+// note gives, pasted into a shell, takes the file up.
+TEST(KeptNote, TheCommandIsQuotedForTheShell) {
+  TempDir dir;
+  const std::string state = dir.file("it's here");
+  fs::create_directory(state);
+  PtyOptions options;
+  options.argv = {kestrin_binary()};
+  options.directory = dir.path();
+  options.env = {"XDG_STATE_HOME=" + state};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  t.write("X500\r\x03");
+  ASSERT_TRUE(t.type_until_exit("x"));
+  const std::string output(t.output());
+  const std::string marker = "; kestrin --edit ";
+  const std::size_t at = output.find(marker);
+  ASSERT_NE(at, std::string::npos) << output.substr(output.size() > 600 ? output.size() - 600 : 0);
+  const std::size_t end = output.find(" takes them up again", at);
+  ASSERT_NE(end, std::string::npos);
+  const std::string word = output.substr(at + marker.size(), end - at - marker.size());
+  EXPECT_EQ(word.front(), '\'');
+  // The shell gives back the file's path, and the program takes it up.
+  ProcessResult echoed = run_process({"/bin/sh", "-c", "printf %s " + word}, "");
+  ASSERT_TRUE(fs::exists(echoed.out)) << echoed.out;
+  ProcessResult edit = run_process(
+      {"/bin/sh", "-c", "exec \"$0\" --edit " + word, kestrin_binary()}, "\n", ProcessOptions{});
+  EXPECT_EQ(edit.exit_status, 255);  // its questions asked, then the end of input
+  EXPECT_NE(edit.out.find("Input past end of file"), std::string::npos) << edit.err;
+}
+
+// On a file system with one page left, every answer typed is kept: the room
+// is taken when the file is made, and the rewrites need no more.
+TEST(KeptFullDisk, EveryAnswerTypedIsKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  TempDir dir;
+  const std::string small = dir.file("small");
+  fs::create_directory(small);
+  if (mount("kestrin", small.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  write_file(small + "/page", std::string(4096, 'p'));
+  for (int n = 0; fs::space(small).available > 0 && n < 64; ++n)
+    write_file(small + "/fill" + std::to_string(n), std::string(4096, 'f'));
+  fs::remove(small + "/page");
+  PtyOptions options;
+  options.argv = {kestrin_binary()};
+  options.directory = dir.path();
+  options.env = {"XDG_STATE_HOME=" + small};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("Enter Abbreviated Tube Name"));
+  t.write(example_script("\r"));
+  ASSERT_TRUE(t.wait_for_text("Select Entry"));
+  t.write("e");
+  ASSERT_TRUE(t.wait_for_exit());
+  std::vector<std::string> names = files_in(small + "/kestrin");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string kept = small + "/kestrin/" + names[0];
+  EXPECT_EQ(read_file(kept), example_script("\n"));
+  EXPECT_NE(std::string(t.output()).find(kept_line(kept)), std::string::npos);
 }
 
 // Where nothing can be kept, the run goes on as before and says nothing of it.

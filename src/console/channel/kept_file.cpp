@@ -6,13 +6,13 @@
 
 namespace kestrin {
 
-bool kept_file_write(std::string_view stem, std::string_view suffix, int keep,
-                     std::string_view bytes) {
-  return platform::kept_file_write(stem, suffix, keep, bytes);
+std::size_t kept_file_write(std::string_view stem, std::string_view suffix, int keep,
+                            std::size_t room, std::string_view bytes) {
+  return platform::kept_file_write(stem, suffix, keep, room, bytes);
 }
 
-bool kept_file_take_up(const std::string& path) {
-  return platform::kept_file_take_up(path);
+bool kept_file_take_up(const std::string& path, std::string_view suffix) {
+  return platform::kept_file_take_up(path, suffix);
 }
 
 void kept_file_remove() {

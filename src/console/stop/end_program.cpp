@@ -8,6 +8,7 @@
 #include "console/channel/channel.h"
 #include "console/screen/colours.h"
 #include "console/screen/text_screen.h"
+#include "console/stop/stop_note.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/terminal.h"
 
@@ -29,6 +30,7 @@ void end_program() {
   close_all_channels();
   restore_console();
   platform::stdout_flush();
+  write_stop_note();
   std::exit(0);
 }
 

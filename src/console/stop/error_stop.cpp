@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console/channel/channel.h"
 #include "console/screen/display.h"
@@ -15,16 +14,14 @@
 #include "console/stop/end_program.h"
 #include "console/stop/error_messages.h"
 #include "console/stop/error_report.h"
+#include "console/stop/stop_note.h"
 #include "platform/process/key_wait.h"
-#include "platform/process/signals.h"
 #include "platform/process/standard_streams.h"
 
 namespace kestrin {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string stop_note;
 
 // The report line between its line ends, in the colours last set whatever
 // the cells it lands on showed; on the display it blanks the rest of its row,
@@ -71,7 +68,7 @@ void write_report(const RunError& error) {
   }
   restore_console();
   platform::stdout_flush();
-  if (!stop_note.empty()) platform::stderr_write(stop_note + "\n");
+  write_stop_note();
   std::_Exit(exit_status);
 }
 
@@ -80,12 +77,6 @@ void write_report(const RunError& error) {
 void error_stop(const RunError& error) {
   write_report(error);
   finish_stop(255);
-}
-
-void set_stop_note(std::string line) {
-  stop_note = std::move(line);
-  // A signal that ends the run says it too.
-  platform::signals_note_farewell(stop_note.empty() ? nullptr : (stop_note + "\n").c_str());
 }
 
 void break_stop() {

@@ -2,8 +2,6 @@
 // The two ways a run ends abnormally: an error, or the break key.
 #pragma once
 
-#include <string>
-
 #include "console/errors/run_error.h"
 
 namespace kestrin {
@@ -15,9 +13,5 @@ namespace kestrin {
 // Ctrl-C or Ctrl-Break during line input: "*Break*" at the cursor, then the
 // same ending as error_stop but with status 0.
 [[noreturn]] void break_stop();
-
-// A line every stop writes on standard error once the console is given back
-// (what the run leaves behind to take up again); "" for none.
-void set_stop_note(std::string line);
 
 }  // namespace kestrin

@@ -15,11 +15,11 @@ DescriptorWrite write_all(std::string_view bytes, WriteSome write_some) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t wrote = write_some(bytes.data() + done, bytes.size() - done, done);
-    if (wrote < 0) return {false, errno};
-    if (wrote == 0) return {false, 0};
+    if (wrote < 0) return {false, errno, done};
+    if (wrote == 0) return {false, 0, done};
     done += static_cast<std::size_t>(wrote);
   }
-  return {true, 0};
+  return {true, 0, done};
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace kestrin::platform {
 
 // How a full write ended: complete, or stopped by `error` (an errno value),
-// or, with complete false and error 0, by a write that took nothing.
+// or, with complete false and error 0, by a write that took nothing;
+// `written` bytes were taken before it stopped.
 struct DescriptorWrite {
   bool complete;
   int error;
+  std::size_t written;
 };
 
 // Writes all of `bytes`, again after an interruption or a partial write, so

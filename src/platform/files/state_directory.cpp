@@ -1,111 +1,85 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/state_directory.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <ctime>
-#include <utility>
 
-#include "platform/base/retry.h"
+#include "platform/files/handle_access.h"
 #include "platform/files/path.h"
 
 namespace kestrin::platform {
 namespace {
 
+DirectoryHandle opened;
+std::string opened_path;
+
 bool is_absolute(const char* path) {
   return path != nullptr && path[0] == '/';
 }
 
-// Makes `path` and the missing directories above it, each 0700.
-bool make_directories(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (errno != ENOENT) return false;
-  std::string parent = split_path(path).directory;
-  if (parent != path && !make_directories(parent)) return false;
-  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+// The directory the program's own goes in: XDG_STATE_HOME (made when
+// missing), else .local/state below an existing HOME. A relative
+// XDG_STATE_HOME is to be ignored, as an unset one is.
+FileResult open_base(DirectoryHandle& base, std::string& path) {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); is_absolute(state)) {
+    path = state;
+    return open_directory(path, true, base);
+  }
+  const char* home = std::getenv("HOME");
+  if (!is_absolute(home)) return file_refused(ENOENT, FileStage::opening);
+  DirectoryHandle home_directory;
+  if (FileResult result = open_directory(home, false, home_directory); result.failed())
+    return result;
+  path = join_path(home, ".local/state");
+  return open_directory_in(home_directory, ".local/state", true, base);
+}
+
+// A directory another user could plant files or links in is not the user's.
+bool is_users_own(const DirectoryHandle& directory) {
+  int descriptor = HandleAccess::descriptor(directory);
+  struct stat info;
+  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         faccessat(descriptor, ".", W_OK | X_OK, 0) == 0;
 }
 
 }  // namespace
 
-std::string made_state_directory() {
-  // A relative XDG_STATE_HOME is to be ignored, as an unset one is.
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string base;
-  if (is_absolute(state)) {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!is_absolute(home)) return "";
-    base = join_path(home, ".local/state");
-  }
-  std::string directory = join_path(base, "kestrin");
-  if (!make_directories(directory)) return "";
-  if (access(directory.c_str(), W_OK | X_OK) != 0) return "";
-  return directory;
+const DirectoryHandle* state_directory() {
+  if (opened.is_open()) return &opened;
+  DirectoryHandle base;
+  std::string base_path;
+  if (open_base(base, base_path).failed()) return nullptr;
+  DirectoryHandle directory;
+  if (open_own_subdirectory(base, "kestrin", directory).failed() || !is_users_own(directory))
+    return nullptr;
+  opened = std::move(directory);
+  opened_path = join_path(base_path, "kestrin");
+  return &opened;
 }
 
-bool create_private_file(const std::string& path) {
-  int handle = retry_open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
-  if (handle < 0) return false;
-  close(handle);
-  return true;
+const std::string& state_directory_path() {
+  return opened_path;
 }
 
-bool is_file_in(const std::string& path, const std::string& directory) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+std::string name_in_state_directory(const std::string& path) {
+  const DirectoryHandle* directory = state_directory();
+  if (directory == nullptr) return "";
+  struct stat file;
+  if (lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return "";
   // The same directory by identity, not by a resolved name: resolving walks
   // every link of the path and can fail where the directory itself is fine.
+  PathParts parts = split_path(path);
   struct stat found;
   struct stat wanted;
-  return stat(split_path(path).directory.c_str(), &found) == 0 &&
-         stat(directory.c_str(), &wanted) == 0 && found.st_dev == wanted.st_dev &&
-         found.st_ino == wanted.st_ino;
-}
-
-void remove_file(const std::string& path) {
-  unlink(path.c_str());
-}
-
-std::vector<std::string> files_newest_first(const std::string& directory, std::string_view suffix) {
-  std::vector<std::pair<timespec, std::string>> found;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return {};
-  while (dirent* entry = readdir(listing)) {
-    std::string_view name = entry->d_name;
-    if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
-    std::string path = join_path(directory, name);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.emplace_back(st.st_mtim, std::move(path));
-  }
-  closedir(listing);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
-    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
-    return a.second > b.second;
-  });
-  std::vector<std::string> paths;
-  paths.reserve(found.size());
-  for (auto& [time, path] : found) paths.push_back(std::move(path));
-  return paths;
-}
-
-std::string local_time_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+  if (stat(parts.directory.c_str(), &found) != 0 ||
+      fstat(HandleAccess::descriptor(*directory), &wanted) != 0 || found.st_dev != wanted.st_dev ||
+      found.st_ino != wanted.st_ino)
+    return "";
+  return parts.name;
 }
 
 }  // namespace kestrin::platform

@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The program's own directory for state kept between runs, outside the
-// current directory: $XDG_STATE_HOME/kestrin, or ~/.local/state/kestrin.
+// current directory: $XDG_STATE_HOME/kestrin, or ~/.local/state/kestrin. It
+// is used only when it is the user's own: after it is opened (never through
+// a link) it must be a directory owned by the user that no group or other
+// user may write; else nothing is kept there. HOME itself is never made,
+// only what lies below it.
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/files/directory_walk.h"
 
 namespace kestrin::platform {
 
-// The directory, made (0700, as are the parents made for it) when missing;
-// "" when there is no home to put it in or it cannot be made or written.
-std::string made_state_directory();
+// The directory, opened once for the run and made (0700) when missing;
+// nullptr when there is none to use.
+const DirectoryHandle* state_directory();
 
-// Creates the new file `path` for the user alone (0600), empty; false when
-// it exists already or cannot be made.
-bool create_private_file(const std::string& path);
+// Its host path, as the messages show it ("" before it is opened).
+const std::string& state_directory_path();
 
-// Whether `path` is a regular file directly in `directory`.
-bool is_file_in(const std::string& path, const std::string& directory);
-
-// Removes the file `path`; a failure is ignored.
-void remove_file(const std::string& path);
-
-// The regular files in `directory` whose names end in `suffix`, newest
-// first (by their last change); none when it cannot be read.
-std::vector<std::string> files_newest_first(const std::string& directory, std::string_view suffix);
-
-// The local time as "YYYYMMDD-HHMMSS".
-std::string local_time_stamp();
+// The name of `path` in the state directory when `path` is a regular file
+// directly in it (the directory found by identity, not by name), else "".
+std::string name_in_state_directory(const std::string& path);
 
 }  // namespace kestrin::platform

@@ -164,7 +164,13 @@ void signals_note_farewell(const char* line) {
   farewell_length = 0;
   if (line == nullptr) return;
   std::size_t length = std::strlen(line);
-  if (length >= sizeof farewell) return;
+  // Too long: its last lines that fit.
+  while (length >= sizeof farewell) {
+    const char* next = std::strchr(line, '\n');
+    if (next == nullptr) return;
+    length -= static_cast<std::size_t>(next + 1 - line);
+    line = next + 1;
+  }
   std::memcpy(farewell, line, length + 1);
   std::atomic_signal_fence(std::memory_order_release);
   farewell_length = static_cast<sig_atomic_t>(length);

@@ -27,9 +27,9 @@ void install_signal_handlers();
 // it. Names longer than the storage are not noted (they cannot be made here).
 void signals_note_temporary(int directory, const char* name);
 
-// A line a terminating signal writes on standard error once the terminal
-// is given back (what the run leaves behind), copied as the temporary's
-// name is; nullptr or "" for none.
+// Lines a terminating signal writes on standard error once the terminal is
+// given back (what the run leaves behind), copied as the temporary's name
+// is (the last lines that fit); nullptr or "" for none.
 void signals_note_farewell(const char* line);
 
 // Test-only: raises the signal numbered in KESTRIN_TEST_SIGNAL_AT_TEMPORARY,
