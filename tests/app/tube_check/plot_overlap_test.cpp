@@ -14,6 +14,8 @@
 #include "app/tube_check/tube_plot.h"
 #include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"
+#include "support/koren_triodes.h"
+#include "support/power_law_triodes.h"
 #include "support/svg_boxes.h"
 #include "support/tube_example.h"
 
@@ -123,6 +125,35 @@ std::vector<PlottedTube> test_tubes() {
   return tubes;
 }
 
+// Tubes of the five families from both generators, a few of each.
+std::vector<PlottedTube> family_tubes() {
+  std::vector<PlottedTube> tubes;
+  std::mt19937_64 random(32);
+  for (testing::TriodeFamily family : testing::kTriodeFamilies)
+    for (int n = 0; n < 6; ++n) {
+      testing::Typed y = n % 2 == 0 ? testing::draw_koren_triode(random, family).typed
+                                    : testing::draw_power_law_triode(random, family).typed;
+      std::string name =
+          std::string(1, static_cast<char>('A' + static_cast<int>(family))) + std::to_string(n);
+      std::array<std::string, 15> a;
+      a[0] = name, a[1] = "AIR", a[2] = y.most, a[3] = y.low, a[4] = y.high, a[5] = y.mu;
+      a[6] = "7.5", a[7] = "6.5";
+      a[8] = testing::koren_generator::text(testing::koren_generator::significant(
+          std::stod(y.plate_current[kPoints - 1]) * std::stod(y.low) * 0.7, 2));
+      a[9] = "1";
+      auto line = [](const std::string(&values)[kPoints]) {
+        std::string joined;
+        for (int j = 0; j < kPoints; ++j) joined += (j ? "," : "") + values[j];
+        return joined;
+      };
+      a[10] = line(y.plate_current);
+      a[11] = line(y.grid_voltage[0]), a[12] = line(y.grid_voltage[1]);
+      a[13] = line(y.grid_current[0]), a[14] = line(y.grid_current[1]);
+      tubes.push_back(plotted(file_of(a), name + ".TUB"));
+    }
+  return tubes;
+}
+
 std::string overlaps_of(const std::string& svg) {
   std::string all;
   for (const std::string& o : testing::svg_overlaps(svg, kAdvance)) all += "\n  " + o;
@@ -144,6 +175,20 @@ TEST(PlotOverlap, NoTextOrMarkOverAnotherTwoTubesAtATime) {
       SCOPED_TRACE(a.name + " beside " + b.name);
       EXPECT_EQ(overlaps_of(tube_plot_svg({a, b})), "");
     }
+}
+
+TEST(PlotOverlap, NoTextOrMarkOverAnotherForTubesOfEveryFamily) {
+  std::vector<PlottedTube> tubes = family_tubes();
+  for (std::size_t k = 0; k < tubes.size(); ++k) {
+    SCOPED_TRACE(tubes[k].name);
+    EXPECT_EQ(overlaps_of(tube_plot_svg({tubes[k]})), "");
+    // Beside one of each other family, and beside another of its own.
+    for (std::size_t other = k % 6; other < tubes.size(); other += 6) {
+      std::size_t next = other == k ? (k + 1) % tubes.size() : other;
+      SCOPED_TRACE("beside " + tubes[next].name);
+      EXPECT_EQ(overlaps_of(tube_plot_svg({tubes[k], tubes[next]})), "");
+    }
+  }
 }
 
 // The check itself: it finds what lies over another, and the turned title.
