@@ -71,8 +71,8 @@ kestrin_room(app/tube PUBLIC console/errors PRIVATE console/channel console/inpu
 kestrin_room(app/entry PUBLIC app/tube PRIVATE console/channel console/input console/screen
              console/stop)
 kestrin_room(app/tube_model)
-kestrin_room(app/tube_check PUBLIC app/tube PRIVATE console/channel console/errors console/numbers
-             console/screen)
+kestrin_room(app/tube_check PUBLIC app/tube app/tube_model PRIVATE console/channel console/errors
+             console/numbers console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
 kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search console/channel
              console/errors console/numbers console/screen console/stop)

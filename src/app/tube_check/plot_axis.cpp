@@ -10,14 +10,6 @@
 namespace kestrin {
 namespace {
 
-// The next step of the 1, 2, 5 series at or above `raw`.
-double step_at_least(double raw) {
-  double power = std::pow(10, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * power >= raw * (1 - 1e-9)) return m * power;
-  return 10 * power;
-}
-
 Axis axis_with_step(double low, double high, double step, double first_pixel, double last_pixel,
                     const Unit& unit) {
   return {std::floor(low / step) * step,
@@ -41,6 +33,13 @@ void usable_range(double& low, double& high) {
 }
 
 }  // namespace
+
+double round_step(double raw) {
+  double power = std::pow(10, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * power >= raw * (1 - 1e-9)) return m * power;
+  return 10 * power;
+}
 
 Unit unit_for(double largest, const char* base) {
   largest = std::fabs(largest);
@@ -78,7 +77,7 @@ Axis nice_axis(double low, double high, double first_pixel, double last_pixel, U
   usable_range(low, high);
   double length = std::fabs(last_pixel - first_pixel);
   double intervals = std::clamp(length / spacing, 1.0, 8.0);
-  return axis_with_step(low, high, step_at_least((high - low) / intervals), first_pixel, last_pixel,
+  return axis_with_step(low, high, round_step((high - low) / intervals), first_pixel, last_pixel,
                         unit);
 }
 
@@ -93,8 +92,7 @@ Axis nice_horizontal_axis(double low, double high, double first_pixel, double la
       widest = std::max(widest, text_width(axis.label(i), font_size));
     double spacing = std::fabs(axis.at(axis.tick(1)) - axis.at(axis.tick(0)));
     if (spacing >= widest + font_size) break;
-    axis =
-        axis_with_step(low, high, step_at_least(axis.step * 1.01), first_pixel, last_pixel, unit);
+    axis = axis_with_step(low, high, round_step(axis.step * 1.01), first_pixel, last_pixel, unit);
   }
   return axis;
 }

@@ -17,6 +17,9 @@ struct Unit {
 // `largest` in magnitude: the base, or its milli or micro part.
 Unit unit_for(double largest, const char* base);
 
+// The next step of the 1, 2, 5 series at or above `raw` (> 0).
+double round_step(double raw);
+
 struct Axis {
   double low, high;  // data range, widened to whole ticks
   double step;

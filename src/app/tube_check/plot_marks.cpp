@@ -146,7 +146,7 @@ void place_labels(Svg& svg, Layout& layout, const std::vector<PendingLabel>& lab
     double width = text_width(l.text, kNumberFont), height = 1.02 * kNumberFont;
     Offset o = free_place(layout, l.x, l.y, width, height, l.within, 2);
     layout.text(svg, l.x + o.dx, l.y + o.dy + 0.29 * kNumberFont, kNumberFont, Anchor::middle,
-                l.text, "class=\"point-number\" fill=\"" + l.colour + "\"");
+                l.text, "class=\"" + l.kind + "\" fill=\"" + l.colour + "\"");
   }
   for (const PendingLabel& l : labels)
     if (!l.warnings.empty())

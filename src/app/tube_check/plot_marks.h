@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tube_check/plot_layout.h"
 #include "app/tube/tube_file_reader.h"
+#include "app/tube_check/plot_layout.h"
 
 namespace kestrin {
 
@@ -66,6 +66,7 @@ struct PendingLabel {
   std::vector<int> warnings;
   std::string text;
   std::string colour;
+  std::string kind = "point-number";  // the text's class
 };
 void place_labels(Svg& svg, Layout& layout, const std::vector<PendingLabel>& labels,
                   const NumberedWarnings& warnings);
