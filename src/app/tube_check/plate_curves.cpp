@@ -39,36 +39,56 @@ void draw_curve(Svg& svg, const Panel& p, const PlateTube& t, double eg,
   const char* colour = kCurveColours[t.points.index][0];
   std::string run, last;
   bool run_solid = false;
-  double label_x = 0, label_y = 0;
+  std::vector<std::pair<double, double>> shown;  // the points inside the panel
   auto flush = [&] {
     if (run.find(" L") == std::string::npos) return;
     svg.out += "<path class=\"model\" d=\"" + run + "\" stroke=\"" + colour +
                "\" stroke-width=\"1.6\" fill=\"none\"" +
-               (run_solid ? "" : " stroke-dasharray=\"5 4\" stroke-opacity=\"0.8\"") + "/>\n";
+               (run_solid ? "" : " stroke-dasharray=\"5 4\" stroke-opacity=\"0.8\"") +
+               "><title>grid voltage " + value_text(rounded_to(eg, 4)) + " V: the model" +
+               (run_solid ? "" : ", extrapolated") + "</title></path>\n";
   };
-  for (int k = 0; k <= kSamples; ++k) {
-    double eb = p.x.high * k / kSamples;
+  // The measured plate voltages among the samples, so that the solid part
+  // ends exactly there; a step is solid when both its ends are.
+  std::vector<double> volts;
+  for (int k = 0; k <= kSamples; ++k) volts.push_back(p.x.high * k / kSamples);
+  volts.insert(volts.end(), {low, high});
+  std::sort(volts.begin(), volts.end());
+  bool last_solid = false;
+  for (std::size_t k = 0; k < volts.size(); ++k) {
+    double eb = volts[k];
+    if (!(eb >= 0 && eb <= p.x.high)) continue;
     double ib = tube_model::koren_plate_current(t.law, eg, eb);
     if (!std::isfinite(ib)) ib = 0;
     ib = std::min(ib, p.y.high * 1.5);  // beyond the top the clip hides it
-    bool solid = eb >= low && eb <= high && ib >= least * 0.999 && ib <= most * 1.001;
+    bool here = eb >= low && eb <= high && ib >= least * 0.999 && ib <= most * 1.001;
     std::string at = px(p.x.at(eb)) + " " + px(p.y.at(ib));
-    if (k == 0) {
+    bool solid = here && last_solid;
+    if (last.empty()) {
       run = "M" + at;
-      run_solid = solid;
-    } else if (solid != run_solid) {
+    } else if (run.find(" L") != std::string::npos && solid != run_solid) {
       // Each piece starts where the last ended, so the curve stays whole.
       flush();
       run = "M" + last + " L" + at;
       run_solid = solid;
     } else {
       run += " L" + at;
+      run_solid = solid;
     }
     last = at;
-    if (ib <= p.y.high) label_x = p.x.at(eb), label_y = p.y.at(ib);
+    last_solid = here;
+    if (ib <= p.y.high) shown.emplace_back(p.x.at(eb), p.y.at(ib));
   }
   flush();
-  labels.push_back({label_x, label_y, p.area, {}, volts_label(eg), colour, "grid-voltage"});
+  if (shown.empty()) return;
+  // By the end where it leaves the panel, or else farther down the curve.
+  PendingLabel label{shown.back().first, shown.back().second, p.area, {}, volts_label(eg), colour,
+                     "grid-voltage"};
+  for (double share : {0.85, 0.7, 0.55, 0.4})
+    label.elsewhere.push_back(
+        shown[static_cast<std::size_t>(share * static_cast<double>(shown.size() - 1))]);
+  label.optional = true;
+  labels.push_back(label);
 }
 
 void draw_limits(Svg& svg, const Panel& p, const TubeFile& f, std::vector<PendingLabel>& labels) {
@@ -84,14 +104,21 @@ void draw_limits(Svg& svg, const Panel& p, const TubeFile& f, std::vector<Pendin
     if (!d.empty()) {
       svg.out += "<path class=\"dissipation\" d=\"" + d + "\" stroke=\"" + kDissipationColour +
                  "\" stroke-width=\"1.8\" fill=\"none\"/>\n";
-      double eb = from + (p.x.high - from) * 0.7;
-      labels.push_back({p.x.at(eb),
-                        p.y.at(pd / eb),
-                        a,
-                        {},
-                        "maximum dissipation " + plot_number_text(f.max_plate_dissipation) + " W",
-                        kDissipationColour,
-                        "limit"});
+      // Along the hyperbola, where there is room.
+      auto at = [&](double share) {
+        double eb = from + (p.x.high - from) * share;
+        return std::pair<double, double>(p.x.at(eb), p.y.at(pd / eb));
+      };
+      PendingLabel label{at(0.7).first,
+                         at(0.7).second,
+                         a,
+                         {},
+                         "maximum dissipation " + plot_number_text(f.max_plate_dissipation) + " W",
+                         kDissipationColour,
+                         "limit"};
+      label.elsewhere = {at(0.85), at(0.5), at(0.3)};
+      label.optional = true;
+      labels.push_back(label);
     }
   }
   struct Mark {
@@ -108,13 +135,17 @@ void draw_limits(Svg& svg, const Panel& p, const TubeFile& f, std::vector<Pendin
     svg.line(p.x.at(eb), a.y0, p.x.at(eb), a.y1,
              std::string("class=\"plate-voltage\" stroke=\"") + m.colour +
                  "\" stroke-width=\"1.2\" stroke-dasharray=\"" + m.dash + "\"");
-    labels.push_back({p.x.at(eb),
-                      a.y0 + 12,
-                      a,
-                      {},
-                      m.text + plot_number_text(m.volts) + " V",
-                      m.colour,
-                      "limit"});
+    // Above the frame, or else inside it at its top or foot.
+    PendingLabel label{p.x.at(eb),
+                       a.y0 - 8,
+                       {a.x0, a.y0 - 24, a.x1, a.y1},
+                       {},
+                       m.text + plot_number_text(m.volts) + " V",
+                       m.colour,
+                       "limit"};
+    label.elsewhere = {{p.x.at(eb), a.y0 + 12}, {p.x.at(eb), a.y1 - 12}};
+    label.optional = true;
+    labels.push_back(label);
   }
 }
 
@@ -151,10 +182,16 @@ std::vector<double> curve_grid_voltages(const TransferTube& t) {
       }
   if (!std::isfinite(low) || !std::isfinite(high)) return {};
   if (!(high - low > 1e-9)) return {low};
-  double step = round_step((high - low) / 7);
+  // The largest of 1, 2, 2.5 and 5 times a power of ten not above a fifth of
+  // the span: five to ten steps.
+  double fifth = (high - low) / 5, power = std::pow(10, std::floor(std::log10(fifth)));
+  double step = power;
+  for (double m : {2.0, 2.5, 5.0})
+    if (m * power <= fifth * (1 + 1e-9)) step = m * power;
   std::vector<double> volts;
-  for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9 * step && volts.size() < 16;
-       ++k)
+  // One curve beyond each end, so that every point lies between two.
+  for (double k = std::floor(low / step + 1e-9);
+       k <= std::ceil(high / step - 1e-9) && volts.size() < 16; ++k)
     volts.push_back(k * step == 0 ? 0 : k * step);
   return volts;
 }

@@ -22,8 +22,9 @@ struct PlateTube {
   tube_model::KorenParameters law;
 };
 
-// The grid voltages of the curves: the multiples of a round step that lie
-// across the typed grid voltages, about five to eight of them.
+// The grid voltages of the curves: the multiples of a round step (five to
+// ten of them across the typed grid voltages) from the one at or below the
+// lowest typed to the one at or above the highest.
 std::vector<double> curve_grid_voltages(const TransferTube& points);
 
 // What a tube's plate characteristics span: plate voltage up to beyond its

@@ -10,6 +10,8 @@
 
 #include "app/tube_check/plate_curves.h"
 #include "app/tube_check/plot_page.h"
+#include "app/tube_check/tube_checks.h"
+#include "app/tube_check/tube_points.h"
 
 namespace kestrin {
 namespace {
@@ -39,8 +41,8 @@ std::string model_text(const PlateTube& t, bool named) {
 std::vector<LegendEntry> legend_of(const std::vector<PlateTube>& tubes) {
   std::vector<LegendEntry> entries;
   const char* colour = kCurveColours[0][0];
-  entries.push_back({colour, false, false, false, "model, as measured"});
-  entries.push_back({colour, true, false, false, "model, extrapolated"});
+  entries.push_back({colour, false, false, false, "the model where measured"});
+  entries.push_back({colour, true, false, false, "the model, extrapolated"});
   for (const PlateTube& t : tubes)
     for (int c = 0; c < 2; ++c) {
       const TubeFile& f = t.points.plotted->tube;
@@ -101,7 +103,8 @@ std::string plate_plot_svg(const std::vector<PlottedTube>& tubes,
   const double width = two ? kWideWidth : kPageWidth;
   Svg svg;
   Layout layout{{0, 0, width, 1e9}, {}};
-  double y = page_heading(svg, layout, tubes, warnings, width, "plate characteristics");
+  double y =
+      page_heading(svg, layout, tubes, warnings, "plate characteristics", "plate characteristics");
   for (const PlateTube& t : views) {
     layout.text(svg, kPageLeft, y - 4, 12, Anchor::start, model_text(t, two), "fill=\"#333\"");
     y += 18;

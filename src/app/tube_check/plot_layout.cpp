@@ -71,12 +71,12 @@ Offset free_place(const Layout& layout, double x, double y, double width, double
   for (int ring = 0; ring < 6; ++ring) {
     double gap = clearance + 4.0 * ring;
     for (const auto& d : kDirections) {
-      Offset o{d[0] * (width / 2 + gap), d[1] * (height / 2 + gap)};
+      Offset o{d[0] * (width / 2 + gap), d[1] * (height / 2 + gap), true};
       if (d[1] == 0) o.dy = 0;
       if (d[0] == 0) o.dx = 0;
       Box b{x + o.dx - width / 2, y + o.dy - height / 2, x + o.dx + width / 2,
             y + o.dy + height / 2};
-      if (!have_first) first = o, have_first = true;
+      if (!have_first) first = {o.dx, o.dy, false}, have_first = true;
       if (b.inside(within) && layout.free(b)) return o;
     }
   }

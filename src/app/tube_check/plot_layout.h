@@ -48,9 +48,11 @@ struct Layout {
 
 // A label of the given size beside a point: the offset (of the label's
 // centre from the point) of the first place, nearest first, where the
-// label's box is free and inside `within`; the first place when none is.
+// label's box is free and inside `within`; the first place, not `found`,
+// when none is.
 struct Offset {
   double dx, dy;
+  bool found;
 };
 Offset free_place(const Layout& layout, double x, double y, double width, double height,
                   const Box& within, double clearance);

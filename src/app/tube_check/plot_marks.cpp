@@ -144,9 +144,16 @@ void place_labels(Svg& svg, Layout& layout, const std::vector<PendingLabel>& lab
   for (const PendingLabel& l : labels) {
     if (!l.warnings.empty()) continue;
     double width = text_width(l.text, kNumberFont), height = 1.02 * kNumberFont;
-    Offset o = free_place(layout, l.x, l.y, width, height, l.within, 2);
-    layout.text(svg, l.x + o.dx, l.y + o.dy + 0.29 * kNumberFont, kNumberFont, Anchor::middle,
-                l.text, "class=\"" + l.kind + "\" fill=\"" + l.colour + "\"");
+    double x = l.x, y = l.y;
+    Offset o = free_place(layout, x, y, width, height, l.within, 2);
+    for (std::size_t k = 0; !o.found && k < l.elsewhere.size(); ++k) {
+      Offset there = free_place(layout, l.elsewhere[k].first, l.elsewhere[k].second, width, height,
+                                l.within, 2);
+      if (there.found) o = there, x = l.elsewhere[k].first, y = l.elsewhere[k].second;
+    }
+    if (!o.found && l.optional) continue;
+    layout.text(svg, x + o.dx, y + o.dy + 0.29 * kNumberFont, kNumberFont, Anchor::middle, l.text,
+                "class=\"" + l.kind + "\" fill=\"" + l.colour + "\"");
   }
   for (const PendingLabel& l : labels)
     if (!l.warnings.empty())

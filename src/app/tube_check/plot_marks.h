@@ -67,6 +67,10 @@ struct PendingLabel {
   std::string text;
   std::string colour;
   std::string kind = "point-number";  // the text's class
+  // Other places along what it names, tried in turn; with none of them free
+  // an optional label is left out rather than drawn over another.
+  std::vector<std::pair<double, double>> elsewhere = {};
+  bool optional = false;
 };
 void place_labels(Svg& svg, Layout& layout, const std::vector<PendingLabel>& labels,
                   const NumberedWarnings& warnings);

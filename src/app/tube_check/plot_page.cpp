@@ -81,8 +81,8 @@ NumberedWarnings numbered_warnings(const std::vector<PlottedTube>& tubes) {
 }
 
 double page_heading(Svg& svg, Layout& layout, const std::vector<PlottedTube>& tubes,
-                    const NumberedWarnings& warnings, double width, const std::string& kind) {
-  (void)width;
+                    const NumberedWarnings& warnings, const std::string& kind,
+                    const std::string& kind_of_two) {
   if (tubes.size() == 1) {
     const TubeFile& t = tubes[0].tube;
     std::size_t count = tubes[0].warnings.size();
@@ -100,7 +100,7 @@ double page_heading(Svg& svg, Layout& layout, const std::vector<PlottedTube>& tu
   for (std::size_t k = 0; k < tubes.size(); ++k)
     names += (k > 0 ? " and " : "") + std::string("<tspan font-weight=\"bold\">") +
              svg_text(tubes[k].tube.tube_name, kTitleText) + "</tspan>";
-  layout.text(svg, kPageLeft, 32, 19, Anchor::start, names + ": " + kind + "s");
+  layout.text(svg, kPageLeft, 32, 19, Anchor::start, names + ": " + kind_of_two);
   double y = 54, first = 0;
   for (const PlottedTube& p : tubes) {
     const TubeFile& t = p.tube;

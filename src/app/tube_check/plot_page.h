@@ -20,10 +20,11 @@ std::string plot_number_text(float value);
 
 NumberedWarnings numbered_warnings(const std::vector<PlottedTube>& tubes);
 
-// Draws the heading ("... transfer characteristic at ...") and gives the base
-// line below it.
+// Draws the heading ("... transfer characteristic at ...", of two tubes
+// "...: transfer characteristics") and gives the base line below it.
 double page_heading(Svg& svg, Layout& layout, const std::vector<PlottedTube>& tubes,
-                    const NumberedWarnings& warnings, double width, const std::string& kind);
+                    const NumberedWarnings& warnings, const std::string& kind,
+                    const std::string& kind_of_two);
 
 // The document's title: "X500 (AIR): transfer characteristic at 2000 V and 3000 V".
 std::string page_title(const std::vector<PlottedTube>& tubes, const std::string& kind);

@@ -149,7 +149,8 @@ std::string tube_plot_svg(const std::vector<PlottedTube>& tubes) {
   const double width = shared ? kPageWidth : kWideWidth;
   Svg svg;
   Layout layout{{0, 0, width, 1e9}, {}};
-  double y = page_heading(svg, layout, tubes, warnings, width, "transfer characteristic");
+  double y = page_heading(svg, layout, tubes, warnings, "transfer characteristic",
+                          "transfer characteristics");
   y = legend_rows(svg, layout, kPageLeft, width - 40, y + 8, legend_of(views));
   if (!shared) {
     layout.text(svg, kPageLeft, y, 12, Anchor::start, separate_note(views), "fill=\"#333\"");
