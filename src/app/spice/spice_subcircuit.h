@@ -24,7 +24,7 @@ struct SpiceModel {
   bool grid_current;
   double grid_scale, grid_power, grid_onset;
   // In pF, from the file; a value that is not above 0 is left out.
-  double cathode_grid_capacitance, plate_grid_capacitance;
+  float cathode_grid_capacitance, plate_grid_capacitance;
   // The fit's errors over the points it was fitted to, in A, and the largest
   // plate current they are judged against.
   int points_fitted;

@@ -18,23 +18,26 @@ namespace {
 using testing::ngspice_program;
 using testing::run_ngspice;
 
-// Three hand-chosen triodes: high-mu small-signal, low-mu power, and a
-// transmitting triode with grid current.
+// Hand-chosen triodes: high-mu small-signal, low-mu power, and two
+// transmitting triodes with grid current.
 std::vector<SpiceModel> models() {
   SpiceModel small{};
   small.tube_name = "SMALL", small.source = "SMALL.TUB";
   small.mu = 100, small.ex = 1.4, small.kg1 = 1060, small.kp = 600, small.kvb = 300;
-  small.cathode_grid_capacitance = 1.6, small.plate_grid_capacitance = 1.7;
+  small.cathode_grid_capacitance = 1.6f, small.plate_grid_capacitance = 1.7f;
   SpiceModel power{};
   power.tube_name = "POWER", power.source = "POWER.TUB";
   power.mu = 4.2, power.ex = 1.4, power.kg1 = 1500, power.kp = 60, power.kvb = 300;
-  power.cathode_grid_capacitance = 7.5, power.plate_grid_capacitance = 16.5;
+  power.cathode_grid_capacitance = 7.5f, power.plate_grid_capacitance = 16.5f;
   SpiceModel sender = small;
   sender.tube_name = "SENDER", sender.source = "SENDER.TUB";
   sender.mu = 160, sender.ex = 1.35, sender.kg1 = 300, sender.kp = 400, sender.kvb = 2000;
   sender.grid_current = true;
   sender.grid_scale = 0.5, sender.grid_power = 1.2, sender.grid_onset = -0.5;
-  return {small, power, sender};
+  // A share whose slope is endless at the onset (b < 1), as fits give.
+  SpiceModel steep = sender;
+  steep.tube_name = "STEEP", steep.grid_power = 0.55, steep.grid_onset = -3.25;
+  return {small, power, sender, steep};
 }
 
 // The law written out once more, in long double, as its comment states it.
@@ -136,8 +139,11 @@ TEST_F(SpiceInNgspice, CurrentsAreTheLaws) {
       Currents want = law(m, held[i].eb, held[i].eg);
       EXPECT_NEAR(got[i].plate, want.plate, 1e-9 * std::fabs(want.plate) + 1e-15)
           << m.tube_name << " at Eb " << held[i].eb << " V, Eg " << held[i].eg << " V";
-      // The grid law's Eb is sqrt(Eb*Eb+1) there: b/(2 Eb^2) apart.
-      double eb = held[i].eb, guard = m.grid_power / (2 * eb * eb);
+      // The grid law's Eb is sqrt(Eb*Eb+1) there, b/(2 Eb^2) apart, and its
+      // power of u = (Eg-onset)/Eb has 1E-12**b taken off.
+      double eb = held[i].eb, u = (held[i].eg - m.grid_onset) / eb;
+      double guard =
+          1.01 * m.grid_power / (2 * eb * eb) + (u > 0 ? std::pow(1e-12 / u, m.grid_power) : 0);
       EXPECT_NEAR(got[i].grid, want.grid, (1e-9 + guard) * std::fabs(want.grid) + 1e-15)
           << m.tube_name << " at Eb " << held[i].eb << " V, Eg " << held[i].eg << " V";
     }
