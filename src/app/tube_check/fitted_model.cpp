@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "app/tube_check/fitted_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/tube_model/koren_fit.h"
+
+namespace kestrin {
+namespace {
+
+// A model whose worst point is off by more than this share of the largest
+// plate current is not a model of the tube but of a slip, or of a tube the
+// law cannot follow: none is given rather than one that misleads. Clean
+// tubes of every family stay under a tenth of it.
+constexpr double kWorstShareGiven = 0.2;
+// A grid-current law needs three points to fix its share, power and onset.
+constexpr int kLeastGridPoints = 3;
+// The onset of grid current lies near the contact potential, a volt or so
+// below zero grid voltage; the fit looks no lower than this.
+constexpr double kLowestOnset = -2;
+
+// Half a unit of the last decimal a value was typed with: how far a chart
+// reading typed so may be off.
+double half_last_digit(double typed) {
+  for (int decimals = 0; decimals < 4; ++decimals) {
+    double scaled = typed * std::pow(10.0, decimals);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled)))
+      return 0.5 * std::pow(10.0, -decimals);
+  }
+  return 0.5e-4;
+}
+
+struct Typed {
+  double eb[2], ib[kPoints], eg[2][kPoints], ig[2][kPoints];
+};
+
+Typed typed_of(const TubePoints& p) {
+  Typed t{};
+  for (int c = 0; c < 2; ++c) {
+    t.eb[c] = p.plate_voltage[c];
+    for (int j = 0; j < kPoints; ++j) {
+      t.ib[j] = p.plate_current[j];
+      t.eg[c][j] = typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j));
+      t.ig[c][j] = typed_value(p.grid_current[c][j], grid_current_slack(j));
+    }
+  }
+  return t;
+}
+
+std::string fittable(const Typed& t) {
+  if (!(t.eb[0] > 0) || !(t.eb[1] > 0)) return "a plate voltage is not above 0 V";
+  if (std::fabs(t.eb[0] - t.eb[1]) <= 1e-6 * std::max(t.eb[0], t.eb[1]))
+    return "the two plate voltages are the same, which leaves the amplification factor open";
+  for (int c = 0; c < 2; ++c) {
+    std::vector<double> distinct;
+    for (int j = 0; j < kPoints; ++j)
+      if (t.ib[j] > 0 && std::find(distinct.begin(), distinct.end(), t.eg[c][j]) == distinct.end())
+        distinct.push_back(t.eg[c][j]);
+    if (distinct.size() < 3)
+      return "fewer than three distinct grid voltages with plate current at the " +
+             std::string(c == 0 ? "low" : "high") + " plate voltage";
+  }
+  return "";
+}
+
+std::vector<tube_model::TriodePoint> plate_points(const Typed& t) {
+  std::vector<tube_model::TriodePoint> points;
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < kPoints; ++j) {
+      double sigma = half_last_digit(t.eg[c][j]);
+      points.push_back({t.eg[c][j], t.eb[c], t.ib[j], t.ib[j] > 0 ? 1 / (sigma * sigma) : 0});
+    }
+  return points;
+}
+
+void fit_grid_law(const Typed& t, FittedModel& m) {
+  std::vector<tube_model::GridCurrentPoint> points;
+  double lowest_drawing = HUGE_VAL;
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < kPoints; ++j) {
+      double ig = t.ig[c][j];
+      // ln Ig is read to half its last digit, relatively: 0.05 for ".01".
+      double sigma = ig > 0 ? std::max(half_last_digit(ig) / ig, 0.005) : 1;
+      points.push_back({t.eg[c][j], t.eb[c], t.ib[j], ig, ig > 0 ? 1 / (sigma * sigma) : 0});
+      if (ig > 0) ++m.grid_points, lowest_drawing = std::min(lowest_drawing, t.eg[c][j]);
+    }
+  if (m.grid_points < kLeastGridPoints) return;
+  // Below the lowest grid voltage that draws current, and no lower than the
+  // highest one below it that draws none.
+  double low = std::min(kLowestOnset, lowest_drawing - 1);
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < kPoints; ++j)
+      if (!(t.ig[c][j] > 0) && t.ib[j] > 0 && t.eg[c][j] < lowest_drawing)
+        low = std::max(low, t.eg[c][j]);
+  tube_model::GridCurrentFit fit = tube_model::fit_grid_current_law(points, {low, lowest_drawing});
+  // A share that falls as the grid rises would draw an endless current at
+  // the onset: no such law is given.
+  if (!fit.valid || !(fit.law.exponent > 0)) return;
+  m.grid_law = true;
+  m.grid = fit.law;
+}
+
+}  // namespace
+
+FittedModel fit_tube_model(const TubePoints& p) {
+  FittedModel m{};
+  Typed t = typed_of(p);
+  m.refusal = fittable(t);
+  if (!m.refusal.empty()) return m;
+  std::vector<tube_model::TriodePoint> points = plate_points(t);
+  tube_model::KorenFit fit = tube_model::fit_koren(points);
+  if (!fit.valid) {
+    m.refusal = "Koren's law could not be fitted to its points";
+    return m;
+  }
+  m.plate = fit.law;
+  fit_grid_law(t, m);
+  double sum = 0, grid_sum = 0;
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < kPoints; ++j) {
+      tube_model::KorenSlopes s = tube_model::koren_slopes(m.plate, t.eg[c][j], t.eb[c]);
+      ModelPoint& at = m.at[c][j];
+      at.plate_current = s.plate_current;
+      at.transconductance = s.transconductance;
+      at.plate_resistance = s.plate_conductance > 0 ? s.plate_resistance() : HUGE_VAL;
+      at.amplification = s.plate_conductance > 0 ? s.amplification() : 0;
+      at.grid_current =
+          m.grid_law ? tube_model::grid_current(m.grid, t.eg[c][j], t.eb[c], s.plate_current) : 0;
+      double error = std::fabs(at.plate_current - t.ib[j]);
+      sum += error, m.worst_error = std::max(m.worst_error, error);
+      m.largest_current = std::max(m.largest_current, t.ib[j]);
+      if (t.ig[c][j] > 0) {
+        double grid_error = std::fabs(at.grid_current - t.ig[c][j]);
+        grid_sum += grid_error, m.grid_worst_error = std::max(m.grid_worst_error, grid_error);
+      }
+    }
+  m.mean_error = sum / (2 * kPoints);
+  m.grid_mean_error = m.grid_points > 0 ? grid_sum / m.grid_points : 0;
+  if (!(m.worst_error <= kWorstShareGiven * m.largest_current)) {
+    m.refusal =
+        "Koren's law does not follow its points: off by up to " +
+        std::to_string(static_cast<int>(std::round(100 * m.worst_error / m.largest_current))) +
+        " % of the largest plate current";
+    return m;
+  }
+  m.valid = true;
+  return m;
+}
+
+}  // namespace kestrin
