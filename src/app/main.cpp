@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "usage: kestrin [--help | --version]\n"
     "       kestrin --check [--brief] FILE...\n"
     "       kestrin --plot FILE [FILE] [-o OUT.svg]\n"
+    "       kestrin --spice FILE.TUB [-o OUT]\n"
     "       kestrin --answers FILE.TUB\n"
     "       kestrin --edit FILE\n"
     "       kestrin --batch FILE...\n";
@@ -46,8 +47,12 @@ int handle_arguments(int argc, char** argv) {
         "  --plot FILE [FILE]      draw the transfer characteristic of one tube,\n"
         "                          or of two on the same axes, as SVG on\n"
         "                          standard output\n"
-        "  -o OUT                  after --plot: into the file OUT instead, its\n"
-        "                          name used as given\n"
+        "  --spice FILE.TUB        print the tube's fitted model as a subcircuit\n"
+        "                          for circuit simulators (pins plate, grid,\n"
+        "                          cathode); exit status 1 when its points give\n"
+        "                          no model\n"
+        "  -o OUT                  after --plot or --spice: into the file OUT\n"
+        "                          instead, its name used as given\n"
         "  --answers FILE.TUB      print answers that give FILE.TUB back byte for\n"
         "                          byte when typed, one line per question, then\n"
         "                          S and E; exit status 1 when none do\n"
@@ -86,6 +91,20 @@ int handle_arguments(int argc, char** argv) {
         usage = true;
     }
     if (!usage && !files.empty()) return kestrin::run_plot(files, output);
+  }
+  if (std::strcmp(argv[1], "--spice") == 0) {
+    std::string file, output;
+    bool usage = false;
+    for (int i = 2; i < argc && !usage; ++i) {
+      if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() &&
+          argv[i + 1][0] != '\0')
+        output = argv[++i];
+      else if (file.empty() && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0)
+        file = argv[i];
+      else
+        usage = true;
+    }
+    if (!usage && !file.empty()) return kestrin::run_spice(file, output);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("kestrin %s\n", KESTRIN_VERSION);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/spice/spice_subcircuit.h"
 #include "app/tube/tube_file_reader.h"
 #include "app/tube/tube_file_refusal.h"
+#include "app/tube_check/fitted_model.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
@@ -100,6 +102,22 @@ std::string brief_line(const std::string& shown_name, const Loaded& loaded) {
          "\n";
 }
 
+// The output of a tool that writes one document: standard output, or the
+// file `output` replaced whole.
+int write_document(const std::string& output, const std::string& document) {
+  if (output.empty()) {
+    tool_output(document);
+    tool_flush();
+    return 0;
+  }
+  std::string reason = replace_tool_file(output, document);
+  if (!reason.empty()) {
+    report_error(host_name_display(output) + ": cannot write: " + reason);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_check(const std::vector<std::string>& files, bool brief) {
@@ -140,17 +158,41 @@ int run_plot(const std::vector<std::string>& files, const std::string& output) {
   std::string svg = tube_plot_svg(tubes);
   // The warnings are marked in the picture; the terminal hears of them too.
   tool_message(messages);
-  if (output.empty()) {
-    tool_output(svg);
-    tool_flush();
-    return 0;
-  }
-  std::string reason = replace_tool_file(output, svg);
-  if (!reason.empty()) {
-    report_error(host_name_display(output) + ": cannot write: " + reason);
+  return write_document(output, svg);
+}
+
+int run_spice(const std::string& file, const std::string& output) {
+  const std::string shown_name = shown_name_of(file);
+  std::optional<Loaded> loaded = load(file, shown_name);
+  if (!loaded) return 1;
+  const TubeFile& t = loaded->tube;
+  FittedModel fitted = fit_tube_model(points_of(t));
+  if (!fitted.valid) {
+    report_error(shown_name + ": no model: " + fitted.refusal);
     return 1;
   }
-  return 0;
+  SpiceModel m{};
+  m.tube_name = t.tube_name;
+  m.source = shown_name;
+  m.mu = fitted.plate.mu, m.ex = fitted.plate.ex, m.kg1 = fitted.plate.kg1;
+  m.kp = fitted.plate.kp, m.kvb = fitted.plate.kvb;
+  m.grid_current = fitted.grid_law;
+  m.grid_scale = fitted.grid.share, m.grid_power = fitted.grid.exponent;
+  m.grid_onset = fitted.grid.onset;
+  m.cathode_grid_capacitance = t.cathode_grid_capacitance;
+  m.plate_grid_capacitance = t.plate_grid_capacitance;
+  m.points_fitted = 2 * kPoints;
+  m.mean_error = fitted.mean_error, m.worst_error = fitted.worst_error;
+  m.largest_current = fitted.largest_current;
+  m.grid_points_fitted = fitted.grid_points;
+  m.grid_mean_error = fitted.grid_mean_error, m.grid_worst_error = fitted.grid_worst_error;
+  // What --check warns about the model inherits; the terminal hears of it.
+  std::string messages = warning_lines(shown_name, loaded->warnings);
+  if (fitted.grid_points > 0 && !fitted.grid_law)
+    messages += shown_name + ": the grid current of " + std::to_string(fitted.grid_points) +
+                " points gives no law of it: the model draws none\n";
+  tool_message(messages);
+  return write_document(output, spice_subcircuit(m));
 }
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The two looking tools on the command line: a summary of tube data files
-// with their warnings, and the plot of one as SVG.
+// The looking tools on the command line: a summary of tube data files with
+// their warnings, the plot of one as SVG, and its model for circuit
+// simulators.
 #pragma once
 
 #include <string>
@@ -18,5 +19,11 @@ int run_check(const std::vector<std::string>& files, bool brief);
 // complete). 0, or 1 when a file is malformed or unreadable (nothing is
 // written) or the SVG cannot be written.
 int run_plot(const std::vector<std::string>& files, const std::string& output);
+
+// `kestrin --spice FILE [-o OUT]`: the tube's fitted model as a subcircuit
+// for circuit simulators, on standard output or in `output` (replaced only
+// when complete). 1 when the file is malformed or unreadable, when its
+// points give no model (nothing is written), or when it cannot be written.
+int run_spice(const std::string& file, const std::string& output);
 
 }  // namespace kestrin
