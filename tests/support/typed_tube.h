@@ -3,6 +3,7 @@
 // what --check warns about in the file the program writes for it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ inline float typed_value(const std::string& text) {
   return take_number_item(text, 0, FieldType::single).value;
 }
 
-// What --check warns about in the file the program writes for the tube;
-// empty `stopped` unless the program's computation stops on it.
-inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* stopped = nullptr) {
+// The file the program writes for the tube, or nothing when its curve
+// computation stops on it.
+inline std::optional<std::string> typed_tube_file(const Typed& typed) {
   TubeRecord r{};
   // Built, then moved in: GCC 12 for s390x misreads an assignment from a
   // literal here as an overlapping copy (-Wrestrict).
@@ -56,8 +57,7 @@ inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* sto
   try {
     compute_curve(r);
   } catch (const RunError&) {
-    if (stopped != nullptr) *stopped = "stopped";
-    return {};
+    return std::nullopt;
   }
   TubeFile file{};
   file.plate_voltage_low = r.plate_voltage_low;
@@ -72,7 +72,18 @@ inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* sto
   file.max_plate_voltage = r.max_plate_voltage;
   file.tube_name = r.tube_name;
   file.cooling = r.cooling;
-  TubeFileReading reading = read_tube_file(canonical_tube_file(file));
+  return canonical_tube_file(file);
+}
+
+// What --check warns about in the file the program writes for the tube;
+// empty `stopped` unless the program's computation stops on it.
+inline std::vector<FileWarning> check_typed(const Typed& typed, std::string* stopped = nullptr) {
+  std::optional<std::string> bytes = typed_tube_file(typed);
+  if (!bytes) {
+    if (stopped != nullptr) *stopped = "stopped";
+    return {};
+  }
+  TubeFileReading reading = read_tube_file(*bytes);
   std::vector<FileWarning> warnings = reading.warnings;
   for (auto* more : {&check_tube, &check_physics})
     for (FileWarning& w : more(reading.tube)) warnings.push_back(std::move(w));

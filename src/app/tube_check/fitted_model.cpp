@@ -32,32 +32,33 @@ double half_last_digit(double typed) {
   return 0.5e-4;
 }
 
-struct Typed {
-  double eb[2], ib[kPoints], eg[2][kPoints], ig[2][kPoints];
-};
-
-Typed typed_of(const TubePoints& p) {
-  Typed t{};
+// The points as typed: the grid values read back at the fewest decimals.
+TubePoints typed_of(const TubePoints& p) {
+  TubePoints t = p;
   for (int c = 0; c < 2; ++c) {
-    t.eb[c] = p.plate_voltage[c];
     for (int j = 0; j < kPoints; ++j) {
-      t.ib[j] = p.plate_current[j];
-      t.eg[c][j] = typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j));
-      t.ig[c][j] = typed_value(p.grid_current[c][j], grid_current_slack(j));
+      // Within the slack either way: single-precision slopes can bring a
+      // value back a hair above what was typed as well as below.
+      double eg_slack = grid_voltage_slack(p, c, j), ig_slack = grid_current_slack(j);
+      t.grid_voltage[c][j] = typed_value(p.grid_voltage[c][j] - eg_slack, 2 * eg_slack);
+      t.grid_current[c][j] = typed_value(p.grid_current[c][j] - ig_slack, 2 * ig_slack);
     }
   }
   return t;
 }
 
-std::string fittable(const Typed& t) {
-  if (!(t.eb[0] > 0) || !(t.eb[1] > 0)) return "a plate voltage is not above 0 V";
-  if (std::fabs(t.eb[0] - t.eb[1]) <= 1e-6 * std::max(t.eb[0], t.eb[1]))
+std::string fittable(const TubePoints& t) {
+  if (!(t.plate_voltage[0] > 0) || !(t.plate_voltage[1] > 0))
+    return "a plate voltage is not above 0 V";
+  if (std::fabs(t.plate_voltage[0] - t.plate_voltage[1]) <=
+      1e-6 * std::max(t.plate_voltage[0], t.plate_voltage[1]))
     return "the two plate voltages are the same, which leaves the amplification factor open";
   for (int c = 0; c < 2; ++c) {
     std::vector<double> distinct;
     for (int j = 0; j < kPoints; ++j)
-      if (t.ib[j] > 0 && std::find(distinct.begin(), distinct.end(), t.eg[c][j]) == distinct.end())
-        distinct.push_back(t.eg[c][j]);
+      if (t.plate_current[j] > 0 &&
+          std::find(distinct.begin(), distinct.end(), t.grid_voltage[c][j]) == distinct.end())
+        distinct.push_back(t.grid_voltage[c][j]);
     if (distinct.size() < 3)
       return "fewer than three distinct grid voltages with plate current at the " +
              std::string(c == 0 ? "low" : "high") + " plate voltage";
@@ -65,26 +66,33 @@ std::string fittable(const Typed& t) {
   return "";
 }
 
-std::vector<tube_model::TriodePoint> plate_points(const Typed& t) {
+// Each grid voltage weighed by how finely its line was read: half a unit
+// of the line's finest last decimal. A line read to 0.5 V holds -12 beside
+// -12.5; judged one by one, -12 would count a hundredth of -12.5.
+std::vector<tube_model::TriodePoint> plate_points(const TubePoints& t) {
   std::vector<tube_model::TriodePoint> points;
-  for (int c = 0; c < 2; ++c)
-    for (int j = 0; j < kPoints; ++j) {
-      double sigma = half_last_digit(t.eg[c][j]);
-      points.push_back({t.eg[c][j], t.eb[c], t.ib[j], t.ib[j] > 0 ? 1 / (sigma * sigma) : 0});
-    }
+  for (int c = 0; c < 2; ++c) {
+    double sigma = HUGE_VAL;
+    for (int j = 0; j < kPoints; ++j)
+      sigma = std::min(sigma, half_last_digit(t.grid_voltage[c][j]));
+    for (int j = 0; j < kPoints; ++j)
+      points.push_back({t.grid_voltage[c][j], t.plate_voltage[c], t.plate_current[j],
+                        t.plate_current[j] > 0 ? 1 / (sigma * sigma) : 0});
+  }
   return points;
 }
 
-void fit_grid_law(const Typed& t, FittedModel& m) {
+void fit_grid_law(const TubePoints& t, FittedModel& m) {
   std::vector<tube_model::GridCurrentPoint> points;
   double lowest_drawing = HUGE_VAL;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
-      double ig = t.ig[c][j];
+      double ig = t.grid_current[c][j];
       // ln Ig is read to half its last digit, relatively: 0.05 for ".01".
       double sigma = ig > 0 ? std::max(half_last_digit(ig) / ig, 0.005) : 1;
-      points.push_back({t.eg[c][j], t.eb[c], t.ib[j], ig, ig > 0 ? 1 / (sigma * sigma) : 0});
-      if (ig > 0) ++m.grid_points, lowest_drawing = std::min(lowest_drawing, t.eg[c][j]);
+      points.push_back({t.grid_voltage[c][j], t.plate_voltage[c], t.plate_current[j], ig,
+                        ig > 0 ? 1 / (sigma * sigma) : 0});
+      if (ig > 0) ++m.grid_points, lowest_drawing = std::min(lowest_drawing, t.grid_voltage[c][j]);
     }
   if (m.grid_points < kLeastGridPoints) return;
   // Below the lowest grid voltage that draws current, and no lower than the
@@ -92,8 +100,9 @@ void fit_grid_law(const Typed& t, FittedModel& m) {
   double low = std::min(kLowestOnset, lowest_drawing - 1);
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j)
-      if (!(t.ig[c][j] > 0) && t.ib[j] > 0 && t.eg[c][j] < lowest_drawing)
-        low = std::max(low, t.eg[c][j]);
+      if (!(t.grid_current[c][j] > 0) && t.plate_current[j] > 0 &&
+          t.grid_voltage[c][j] < lowest_drawing)
+        low = std::max(low, t.grid_voltage[c][j]);
   tube_model::GridCurrentFit fit = tube_model::fit_grid_current_law(points, {low, lowest_drawing});
   // A share that falls as the grid rises would draw an endless current at
   // the onset: no such law is given.
@@ -106,7 +115,8 @@ void fit_grid_law(const Typed& t, FittedModel& m) {
 
 FittedModel fit_tube_model(const TubePoints& p) {
   FittedModel m{};
-  Typed t = typed_of(p);
+  m.typed = typed_of(p);
+  const TubePoints& t = m.typed;
   m.refusal = fittable(t);
   if (!m.refusal.empty()) return m;
   std::vector<tube_model::TriodePoint> points = plate_points(t);
@@ -120,19 +130,21 @@ FittedModel fit_tube_model(const TubePoints& p) {
   double sum = 0, grid_sum = 0;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
-      tube_model::KorenSlopes s = tube_model::koren_slopes(m.plate, t.eg[c][j], t.eb[c]);
+      tube_model::KorenSlopes s =
+          tube_model::koren_slopes(m.plate, t.grid_voltage[c][j], t.plate_voltage[c]);
       ModelPoint& at = m.at[c][j];
       at.plate_current = s.plate_current;
       at.transconductance = s.transconductance;
       at.plate_resistance = s.plate_conductance > 0 ? s.plate_resistance() : HUGE_VAL;
       at.amplification = s.plate_conductance > 0 ? s.amplification() : 0;
-      at.grid_current =
-          m.grid_law ? tube_model::grid_current(m.grid, t.eg[c][j], t.eb[c], s.plate_current) : 0;
-      double error = std::fabs(at.plate_current - t.ib[j]);
+      at.grid_current = m.grid_law ? tube_model::grid_current(m.grid, t.grid_voltage[c][j],
+                                                              t.plate_voltage[c], s.plate_current)
+                                   : 0;
+      double error = std::fabs(at.plate_current - t.plate_current[j]);
       sum += error, m.worst_error = std::max(m.worst_error, error);
-      m.largest_current = std::max(m.largest_current, t.ib[j]);
-      if (t.ig[c][j] > 0) {
-        double grid_error = std::fabs(at.grid_current - t.ig[c][j]);
+      m.largest_current = std::max(m.largest_current, t.plate_current[j]);
+      if (t.grid_current[c][j] > 0) {
+        double grid_error = std::fabs(at.grid_current - t.grid_current[c][j]);
         grid_sum += grid_error, m.grid_worst_error = std::max(m.grid_worst_error, grid_error);
       }
     }

@@ -26,7 +26,8 @@ struct ModelPoint {
 
 struct FittedModel {
   bool valid;           // false: `refusal` says why no model is given
-  std::string refusal;  // ASCII, a whole sentence's reason: "fewer than ..."
+  std::string refusal;  // ASCII, the reason: "fewer than ..."
+  TubePoints typed;     // what it was fitted to: the points as typed
   tube_model::KorenParameters plate;
   // Per point: [plate voltage][point], as in TubePoints.
   ModelPoint at[2][kPoints];
