@@ -8,6 +8,7 @@
 #include "app/tube/tube_file_reader.h"
 #include "app/tube/tube_file_refusal.h"
 #include "app/tube_check/fitted_model.h"
+#include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
@@ -137,6 +138,7 @@ int run_check(const std::vector<std::string>& files, bool brief) {
     std::string out = first ? "" : "\n";
     first = false;
     out += shown_name + "\n" + tube_summary(loaded->tube) + "\n";
+    out += model_summary(fit_tube_model(points_of(loaded->tube))) + "\n";
     out +=
         loaded->warnings.empty() ? "  no warnings\n" : warning_lines(shown_name, loaded->warnings);
     tool_output(out);
