@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # bash completion for kestrin: the options, and file names after them: tube
 # data files (*.TUB, in either case) where one is read, any file where an
-# answers file is (those have no fixed name), SVG files after --plot's -o.
+# answers file is (those have no fixed name), SVG files after --plot's -o,
+# any file after --spice's.
 # shellcheck shell=bash
 
 _kestrin() {
@@ -10,8 +11,8 @@ _kestrin() {
 
   # Options are the first word; the others come only right after theirs.
   if ((cword == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W '--check --plot --answers --edit --batch
-      --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--check --plot --spice --answers --edit
+      --batch --help --version' -- "$cur")
     return
   fi
   case ${words[1]} in
@@ -25,6 +26,17 @@ _kestrin() {
     --plot)
       if [[ $prev == -o ]]; then
         _filedir svg
+      elif [[ $cur == -* ]]; then
+        [[ " ${words[*]:2:cword-2} " == *" -o "* ]] ||
+          mapfile -t COMPREPLY < <(compgen -W '-o' -- "$cur")
+      else
+        _filedir tub
+      fi
+      ;;
+    --spice)
+      # A subcircuit has no fixed suffix: any file after -o.
+      if [[ $prev == -o ]]; then
+        _filedir
       elif [[ $cur == -* ]]; then
         [[ " ${words[*]:2:cword-2} " == *" -o "* ]] ||
           mapfile -t COMPREPLY < <(compgen -W '-o' -- "$cur")

@@ -39,8 +39,8 @@ everything=$'TRIODE.TUB.bak\nX500.TUB\nanswers.txt\ndata\nnotes\nplot.svg\nx2.tu
 # command line | candidates (| between them)
 cases=(
   "kestrin --ch|--check"
-  "kestrin --|--answers|--batch|--check|--edit|--help|--plot|--version"
-  "kestrin -|--answers|--batch|--check|--edit|--help|--plot|--version"
+  "kestrin --|--answers|--batch|--check|--edit|--help|--plot|--spice|--version"
+  "kestrin -|--answers|--batch|--check|--edit|--help|--plot|--spice|--version"
   "kestrin --check |$tubs"
   "kestrin --check X|X500.TUB"
   "kestrin --check --b|--brief"
@@ -50,6 +50,9 @@ cases=(
   "kestrin --plot X500.TUB -|-o"
   "kestrin --plot X500.TUB -o |data|plot.svg"
   "kestrin --plot X500.TUB -o out.svg -|"
+  "kestrin --spice |$tubs"
+  "kestrin --spice X500.TUB -|-o"
+  "kestrin --spice X500.TUB -o |$everything"
   "kestrin --answers |$tubs"
   "kestrin --answers X500.TUB |"
   "kestrin --edit |$everything"
