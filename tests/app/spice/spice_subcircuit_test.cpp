@@ -16,7 +16,6 @@ namespace kestrin {
 namespace {
 
 using testing::ngspice_program;
-using testing::run_ngspice;
 
 // Hand-chosen triodes: high-mu small-signal, low-mu power, and two
 // transmitting triodes with grid current.
@@ -55,40 +54,19 @@ Currents law(const SpiceModel& m, double eb, double eg) {
   return {static_cast<double>(ib), static_cast<double>(ig)};
 }
 
-struct Held {
-  double eb, eg;
-};
+using testing::HeldPoint;
 
-// One tube for each pair of voltages, each with its own sources, in one
-// operating-point run; the currents are those flowing into plate and grid.
-std::vector<Currents> simulated(const SpiceModel& m, const std::vector<Held>& held,
-                                testing::NgspiceRun* run_out = nullptr) {
-  std::ostringstream netlist;
-  netlist << "held tube\n" << spice_subcircuit(m);
-  std::string name = spice_subcircuit_name(m.tube_name), printed;
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    netlist << "X" << i << " p" << i << " g" << i << " 0 " << name << "\n";
-    netlist << "Vp" << i << " p" << i << " 0 " << held[i].eb << "\n";
-    netlist << "Vg" << i << " g" << i << " 0 " << held[i].eg << "\n";
-    printed += " i(vp" + std::to_string(i) + ") i(vg" + std::to_string(i) + ")";
-  }
-  netlist << ".control\nset numdgt=15\nop\n";
-  // One vector a print: several on one line would be read as one expression.
-  std::istringstream names(printed);
-  for (std::string v; names >> v;) netlist << "print " << v << "\n";
-  netlist << "quit\n.endc\n.end\n";
-  testing::NgspiceRun run = run_ngspice(netlist.str());
-  EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+std::vector<Currents> simulated(const SpiceModel& m, const std::vector<HeldPoint>& held) {
+  testing::HeldRun run =
+      testing::held_currents(spice_subcircuit(m), spice_subcircuit_name(m.tube_name), held);
+  EXPECT_EQ(run.run.exit_status, 0) << run.run.out << run.run.err;
   std::vector<Currents> out;
   for (std::size_t i = 0; i < held.size(); ++i) {
-    std::string n = std::to_string(i);
-    bool found = run.values.count("i(vp" + n + ")") && run.values.count("i(vg" + n + ")");
-    EXPECT_TRUE(found) << "point " << i << " not printed:\n" << run.out << run.err;
-    // A source's current runs from its + node through it: into the tube is negative.
-    out.push_back(found ? Currents{-run.values["i(vp" + n + ")"], -run.values["i(vg" + n + ")"]}
-                        : Currents{NAN, NAN});
+    const testing::HeldCurrents& c = run.currents[i];
+    EXPECT_FALSE(std::isnan(c.plate) || std::isnan(c.grid)) << "point " << i << " not printed:\n"
+                                                            << run.run.out << run.run.err;
+    out.push_back({c.plate, c.grid});
   }
-  if (run_out) *run_out = run;
   return out;
 }
 
@@ -131,21 +109,23 @@ class SpiceInNgspice : public ::testing::Test {
 
 TEST_F(SpiceInNgspice, CurrentsAreTheLaws) {
   for (const SpiceModel& m : models()) {
-    std::vector<Held> held;
+    std::vector<HeldPoint> held;
     for (double eb : {50.0, 150.0, 300.0, 1000.0, 3000.0})
       for (double eg : {-100.0, -30.0, -3.0, -1.0, 0.0, 2.0, 20.0}) held.push_back({eb, eg});
     std::vector<Currents> got = simulated(m, held);
     for (std::size_t i = 0; i < got.size(); ++i) {
-      Currents want = law(m, held[i].eb, held[i].eg);
+      Currents want = law(m, held[i].plate_voltage, held[i].grid_voltage);
       EXPECT_NEAR(got[i].plate, want.plate, 1e-9 * std::fabs(want.plate) + 1e-15)
-          << m.tube_name << " at Eb " << held[i].eb << " V, Eg " << held[i].eg << " V";
+          << m.tube_name << " at Eb " << held[i].plate_voltage << " V, Eg " << held[i].grid_voltage
+          << " V";
       // The grid law's Eb is sqrt(Eb*Eb+1) there, b/(2 Eb^2) apart, and its
       // power of u = (Eg-onset)/Eb has 1E-12**b taken off.
-      double eb = held[i].eb, u = (held[i].eg - m.grid_onset) / eb;
+      double eb = held[i].plate_voltage, u = (held[i].grid_voltage - m.grid_onset) / eb;
       double guard =
           1.01 * m.grid_power / (2 * eb * eb) + (u > 0 ? std::pow(1e-12 / u, m.grid_power) : 0);
       EXPECT_NEAR(got[i].grid, want.grid, (1e-9 + guard) * std::fabs(want.grid) + 1e-15)
-          << m.tube_name << " at Eb " << held[i].eb << " V, Eg " << held[i].eg << " V";
+          << m.tube_name << " at Eb " << held[i].plate_voltage << " V, Eg " << held[i].grid_voltage
+          << " V";
     }
   }
 }
@@ -156,23 +136,23 @@ TEST_F(SpiceInNgspice, CurrentsAreTheLaws) {
 TEST_F(SpiceInNgspice, CurrentsStayFiniteAnywhere) {
   const double voltages[] = {-1e5, -1e3, -1, -1e-9, 0, 1e-9, 1e-3, 1, 30, 1e3, 1e5, 1e7};
   for (const SpiceModel& m : models()) {
-    std::vector<Held> held;
+    std::vector<HeldPoint> held;
     for (double eb : voltages) {
       for (double eg : voltages) held.push_back({eb, eg});
       held.push_back({eb, m.grid_onset});
     }
     std::vector<Currents> got = simulated(m, held);
     for (std::size_t i = 0; i < got.size(); ++i) {
-      const Held& h = held[i];
-      SCOPED_TRACE(m.tube_name + " at Eb " + std::to_string(h.eb) + " V, Eg " +
-                   std::to_string(h.eg) + " V");
+      const HeldPoint& h = held[i];
+      SCOPED_TRACE(m.tube_name + " at Eb " + std::to_string(h.plate_voltage) + " V, Eg " +
+                   std::to_string(h.grid_voltage) + " V");
       EXPECT_TRUE(std::isfinite(got[i].plate) && std::isfinite(got[i].grid));
       EXPECT_GE(got[i].plate, 0);
-      if (h.eb <= 0) {
+      if (h.plate_voltage <= 0) {
         EXPECT_EQ(got[i].plate, 0);
       }
       EXPECT_GE(got[i].grid, 0);
-      if (!m.grid_current || h.eg <= m.grid_onset) {
+      if (!m.grid_current || h.grid_voltage <= m.grid_onset) {
         EXPECT_EQ(got[i].grid, 0);
       }
     }
