@@ -192,7 +192,8 @@ int run_spice(const std::string& file, const std::string& output) {
   std::string messages = warning_lines(shown_name, loaded->warnings);
   if (fitted.grid_points > 0 && !fitted.grid_law)
     messages += shown_name + ": the grid current of " + std::to_string(fitted.grid_points) +
-                " points gives no law of it: the model draws none\n";
+                (fitted.grid_points == 1 ? " point" : " points") +
+                " gives no law of it: the model draws none\n";
   tool_message(messages);
   return write_document(output, spice_subcircuit(m));
 }

@@ -59,7 +59,8 @@ std::string model_summary(const FittedModel& m) {
            " points\n";
   } else if (m.grid_points > 0) {
     out += "  grid current          no law: " + std::to_string(m.grid_points) +
-           " points have grid current, too few or falling\n";
+           (m.grid_points == 1 ? " point has" : " points have") +
+           " grid current, too few or falling\n";
   }
   const TubePoints& t = m.typed;
   std::vector<std::vector<std::string>> rows = {
