@@ -6,7 +6,9 @@
 # this script's output; rerun it after changing it.
 set -euo pipefail
 cd "$(dirname "$0")/../fuzz"
-rm -rf seeds
+# Only the targets written here: the others' seeds (answers, batch, the tube
+# file reader) are files kept as they are.
+rm -rf seeds/{number_input,file_name,key_decoder,line_editor,terminal_render}_fuzz
 n=0
 # seed TARGET BYTES: BYTES with echo -e style escapes (\xHH, \r, \t).
 seed() {
