@@ -75,8 +75,8 @@ kestrin_room(app/spice)
 kestrin_room(app/tube_check PUBLIC app/tube app/tube_model PRIVATE app/spice console/channel
              console/errors console/numbers console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
-kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search console/channel
-             console/errors console/numbers console/screen console/stop)
+kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search app/tube_check
+             console/channel console/errors console/numbers console/screen console/stop)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)

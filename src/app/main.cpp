@@ -14,6 +14,7 @@
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"
 #include "console/screen/start_up.h"
+#include "console/stop/end_note.h"
 #include "console/stop/error_messages.h"
 #include "console/stop/error_stop.h"
 
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
       std::optional<kestrin::EditAnswers> edit = kestrin::edit_answers(argv[2]);
       if (!edit) return 1;
       kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given);
+      kestrin::set_end_note(edit->end_note);
       return 0;
     });
     if (status != 0) return status;

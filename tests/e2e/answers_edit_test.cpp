@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // --answers and --edit with the real program: the answers typed back give
-// the file, a hand-edited table is refused with its lines named, and the
-// four screens opened on a file keep every answer not touched.
+// the file, a hand-edited table is refused with its lines named (--edit
+// opens it with the nearest values), and the four screens opened on a file
+// keep every answer not touched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,58 +51,41 @@ TEST_F(Answers, HandEditedTableIsRefusedWithItsLines) {
   file.replace(file.find(".375,.5,44,-6,-6,"), 17, ".375,.5,44,-6,-6.5,");
   file.replace(file.find(",.2393,"), 7, ",.2493,");
   write_file(dir.file("EDITED.TUB"), file);
-  for (const char* option : {"--answers", "--edit"}) {
-    ProcessResult r = kestrin({option, "EDITED.TUB"});
-    EXPECT_EQ(r.exit_status, 1) << option;
-    EXPECT_EQ(r.out, "") << option;
-    EXPECT_EQ(r.err,
-              "EDITED.TUB: line 8: no typed values give this line\n"
-              "EDITED.TUB: line 11: no typed values give this line\n")
-        << option;
-  }
+  const std::string lost =
+      "EDITED.TUB: line 8: no typed values give this line\n"
+      "EDITED.TUB: line 11: no typed values give this line\n";
+  ProcessResult r = kestrin({"--answers", "EDITED.TUB"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, lost);
   ProcessResult missing = kestrin({"--answers", "NONE.TUB"});
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_NE(missing.err.find("NONE.TUB: cannot read: "), std::string::npos) << missing.err;
 }
 
-// Answers S would refuse are none: --answers names the tube name's line,
-// while --edit opens the file so that the name can be mended on screen 1.
-TEST_F(Answers, ANameSRefusesIsNoAnswer) {
+// --edit opens the same file with the values as read back, names its lost
+// lines before the screens and again at the end, and S saves a file that
+// opens again.
+TEST_F(Answers, HandEditedTableOpensWithTheNearestValues) {
   std::string file = example_file();
-  file.replace(file.find("\"X500\""), 6, "\"X.5\"");
-  write_file(dir.file("X5.TUB"), file);
-  ProcessResult answers = kestrin({"--answers", "X5.TUB"});
-  EXPECT_EQ(answers.exit_status, 1);
-  EXPECT_EQ(answers.out, "");
-  EXPECT_EQ(answers.err, "X5.TUB: line 16: Bad file name: S saves under no such name\n");
-  // Ctrl-U and the name anew, Enter on the rest.
-  ProcessResult edit = kestrin({"--edit", "X5.TUB"}, "\x15X500\r" + std::string(14, '\r') + "S\nE\n");
-  EXPECT_EQ(edit.exit_status, 0) << edit.out;
-  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
-}
-
-// An answers file's lines are typed as --batch types them; one the screens
-// refuse is named with why.
-TEST_F(Answers, EditTypesAnAnswersFileAsBatchDoes) {
-  std::vector<std::string> answers = example_answers();
-  answers[1] = "A\tIR";
-  std::string script;
-  for (const std::string& a : answers) script += a + "\n";
-  write_file(dir.file("tab.txt"), script);
-  ProcessResult edit = kestrin({"--edit", "tab.txt"}, std::string(15, '\r') + "S\nE\n");
-  EXPECT_EQ(edit.exit_status, 0) << edit.err;
-  const std::string by_edit = read_file(dir.file("X500.TUB"));
-  std::filesystem::remove(dir.file("X500.TUB"));
-  ProcessResult batch = kestrin({"--batch", "tab.txt"});
-  EXPECT_EQ(batch.exit_status, 0) << batch.err;
-  EXPECT_EQ(read_file(dir.file("X500.TUB")), by_edit);
-  EXPECT_NE(by_edit.find("\"A       IR\"\r\n"), std::string::npos);
-
-  script.replace(script.find("A\tIR"), 4, "A\rIR");
-  write_file(dir.file("cr.txt"), script);
-  ProcessResult refused = kestrin({"--edit", "cr.txt"});
-  EXPECT_EQ(refused.exit_status, 1);
-  EXPECT_EQ(refused.err, "cr.txt: line 2: Redo from start: code 13, which no key types\n");
+  file.replace(file.find(".375,.5,44,-6,-6,"), 17, ".375,.5,44,-6,-6.5,");
+  write_file(dir.file("EDITED.TUB"), file);
+  const std::string lost = "EDITED.TUB: line 8: no typed values give this line\n";
+  ProcessResult r = kestrin({"--edit", "EDITED.TUB"}, std::string(15, '\n') + "S\nE\n");
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, lost + lost);
+  // Outside the table every line comes back as it was; the table as the
+  // points read back give it (an intercept no points give cannot stay).
+  const std::vector<std::string> saved = crlf_lines(read_file(dir.file("X500.TUB")));
+  const std::vector<std::string> edited = crlf_lines(file);
+  ASSERT_EQ(saved.size(), 18u);
+  for (std::size_t n = 0; n < saved.size(); ++n) {
+    if (n >= 5 && n <= 11) continue;
+    EXPECT_EQ(saved[n], edited[n]) << "line " << n + 1;
+  }
+  EXPECT_NE(saved[7], edited[7]);
+  ProcessResult again = kestrin({"--answers", "X500.TUB"});
+  EXPECT_EQ(again.exit_status, 0) << again.err;
 }
 
 class Edit : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "app/answer_search/answer_search.h"
 #include "app/answers/answers_file.h"
+#include "app/answers/nearest_answers.h"
 #include "app/answers/typed_answers.h"
 #include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_file_reader.h"
@@ -24,14 +25,20 @@ void say(const std::string& text) {
   tool_message(text + "\n");
 }
 
-// The answers of a tube data file, or nothing after naming what is lost.
-std::optional<AnswerLines> recover(const std::string& bytes, const std::string& shown) {
+std::string lost_lines_text(const Recovery& recovery, const std::string& shown) {
+  std::string text;
+  for (int line : recovery.lost_lines)
+    text += shown + ": line " + std::to_string(line) + ": no typed values give this line\n";
+  return text;
+}
+
+// The search over a well-formed tube data file (its lost lines named), or
+// nothing after saying where the file is not one.
+std::optional<Recovery> search(const std::string& bytes, const std::string& shown) {
   try {
     Recovery recovery = recover_answers<Extended>(bytes);
-    for (int line : recovery.lost_lines)
-      say(shown + ": line " + std::to_string(line) + ": no typed values give this line");
-    if (!recovery.lost_lines.empty()) return std::nullopt;
-    return recovery.answers;
+    if (!recovery.lost_lines.empty()) tool_message(lost_lines_text(recovery, shown));
+    return recovery;
   } catch (const MalformedTubeFile& m) {
     say(shown + ": " + refusal_text(m));
     return std::nullopt;
@@ -53,7 +60,7 @@ std::optional<EditAnswers> read_answers_file(const std::string& bytes, const std
     return std::nullopt;
   }
   return EditAnswers{answers.lines, true,
-                     static_cast<int>(std::min(given.size(), answers.lines.size()))};
+                     static_cast<int>(std::min(given.size(), answers.lines.size())), ""};
 }
 
 // A tube data file by its shape, whatever its line ends: its tube name line
@@ -83,8 +90,9 @@ int run_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
   std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return 1;
-  std::optional<AnswerLines> answers = recover(*bytes, shown);
-  if (!answers) return 1;
+  std::optional<Recovery> recovery = search(*bytes, shown);
+  if (!recovery || !recovery->lost_lines.empty()) return 1;
+  const std::optional<AnswerLines> answers = recovery->answers;
   // Answers that S then refuses would only move the failure to the save;
   // --edit still opens such a file, to mend the name on screen 1.
   if (std::string refusal = refused_name(*answers); !refusal.empty()) {
@@ -105,9 +113,15 @@ std::optional<EditAnswers> edit_answers(const std::string& file) {
   std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return std::nullopt;
   if (!looks_like_tube_file(*bytes)) return read_answers_file(*bytes, shown);
-  std::optional<AnswerLines> answers = recover(*bytes, shown);
-  if (!answers) return std::nullopt;
-  return EditAnswers{*answers, false, 0};
+  std::optional<Recovery> recovery = search(*bytes, shown);
+  if (!recovery) return std::nullopt;
+  if (recovery->lost_lines.empty()) return EditAnswers{recovery->answers, false, 0, ""};
+  // A file to mend: the screens open with the values as read back.
+  if (!tool_await_enter(shown + ": Enter opens the screens with the nearest values\n"))
+    return std::nullopt;
+  EditAnswers edit{nearest_answers(read_tube_file(*bytes).tube), false, 0, ""};
+  edit.end_note = lost_lines_text(*recovery, shown);
+  return edit;
 }
 
 }  // namespace kestrin

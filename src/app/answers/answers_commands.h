@@ -23,11 +23,16 @@ struct EditAnswers {
   // lines: perhaps one of the kept answers files, which the typing goes on in.
   bool from_answers_file = false;
   int given = 0;
+  // For a NAME.TUB no typed values give: its lost lines, named again on
+  // standard error when the run ends ("" otherwise).
+  std::string end_note;
 };
 
 // `kestrin --edit FILE`, before the screens open: FILE is a NAME.TUB or an
-// answers file in the form --answers prints. Nothing, after saying why on
-// standard error, when FILE gives no answers.
+// answers file in the form --answers prints. A well-formed NAME.TUB that no
+// typed values give opens with the nearest values, its lost lines named on
+// standard error (on a terminal the screens wait for Enter). Nothing, after
+// saying why on standard error, when FILE gives no answers.
 std::optional<EditAnswers> edit_answers(const std::string& file);
 
 }  // namespace kestrin

@@ -50,6 +50,16 @@ void tool_message(std::string_view text) {
   platform::stderr_write(text);
 }
 
+bool tool_await_enter(std::string_view prompt) {
+  if (!platform::stdin_is_terminal()) return true;
+  tool_message(prompt);
+  for (;;) {
+    const int byte = platform::stdin_read_byte();
+    if (byte == '\n') return true;
+    if (byte == -1 || byte == platform::kStdinBreak) return false;
+  }
+}
+
 int tool_finish(int status) {
   std::string reason = platform::stdout_finish();
   if (reason.empty()) return status;

@@ -50,6 +50,11 @@ void tool_flush();
 // A message on standard error, after what standard output holds so far.
 void tool_message(std::string_view text);
 
+// On a terminal, waits until a line is typed (Enter), after `prompt` on
+// standard error: false when the input ends or Ctrl-C breaks first. With
+// standard input redirected (a script) true at once.
+bool tool_await_enter(std::string_view prompt);
+
 // The end of every command-line mode, whatever it wrote and however: its
 // output made sure to have reached standard output, else
 // "kestrin: write error: <reason>" on standard error and status 1; `status`

@@ -7,6 +7,7 @@
 
 #include "console/channel/channel.h"
 #include "console/screen/colours.h"
+#include "console/stop/end_note.h"
 #include "console/screen/text_screen.h"
 #include "console/stop/stop_note.h"
 #include "platform/process/standard_streams.h"
@@ -31,6 +32,7 @@ void end_program() {
   restore_console();
   platform::stdout_flush();
   write_stop_note();
+  write_end_note();
   std::exit(0);
 }
 

@@ -11,6 +11,7 @@
 #include "console/screen/keys.h"
 #include "console/screen/standard_output.h"
 #include "console/screen/text_screen.h"
+#include "console/stop/end_note.h"
 #include "console/stop/end_program.h"
 #include "console/stop/error_messages.h"
 #include "console/stop/error_report.h"
@@ -69,6 +70,7 @@ void write_report(const RunError& error) {
   restore_console();
   platform::stdout_flush();
   write_stop_note();
+  write_end_note();
   std::_Exit(exit_status);
 }
 

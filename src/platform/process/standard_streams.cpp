@@ -60,6 +60,10 @@ void open_closed_standard_streams() {
   }
 }
 
+bool stdin_is_terminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
 int stdin_read_byte() {
   while (input.next == input.end) {
     if (input.at_end) return -1;

@@ -20,6 +20,9 @@ void open_closed_standard_streams();
 constexpr int kStdinBreak = -2;
 int stdin_read_byte();
 
+// Whether standard input is a terminal (someone types, no script).
+bool stdin_is_terminal();
+
 // Whether a byte of standard input can be read without waiting (a byte is
 // there, or the end of the input has been reached).
 bool stdin_ready();
