@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The curve computation. Every operation is extended precision, and every
-// value stored into a single field is rounded there: later steps read the
-// stored single, not the extended intermediate. The order of the steps is
-// the order of the faults: the first faulting operation decides the error.
+// The curve computation (the search's copies of its steps: see curve.h). All
+// is extended precision; a value stored into a single field is rounded there:
+// later steps read the stored single, not the extended intermediate. The
+// order of the steps is that of the faults: the first fault decides.
 #include "app/tube/curve.h"
 
 #include "console/numbers/extended.h"
