@@ -25,27 +25,30 @@ TEST(ToolModes, MemoryThatRunsOutIsAMessageAndStatusOne) {
                                                        {"--answers", "BIG.TUB"},
                                                        {"--edit", "BIG.TUB"},
                                                        {"--batch", "big.txt"}};
+  const auto under_limit = [&](int limit, const std::string& arguments) {
+    return run_process({"/bin/sh", "-c",
+                        "ulimit -v " + std::to_string(limit) + "; exec " + kestrin_binary() + " " +
+                            arguments + " </dev/null"},
+                       "", dir.path());
+  };
+  // The limits, from too little to start at all to enough to judge the
+  // file, under which the program starts (a sanitizer's never does).
+  std::vector<int> limits;
+  for (int limit = 2000; limit <= 40000; limit += 1000)
+    if (under_limit(limit, "--version").exit_status == 0) limits.push_back(limit);
+  if (limits.empty()) GTEST_SKIP() << "the program does not start under an address-space limit";
   for (const auto& mode : modes) {
     SCOPED_TRACE(mode[0]);
-    int started = 0, out_of_memory = 0;
-    // From too little to start at all to enough to judge the file.
-    for (int limit = 2000; limit <= 40000; limit += 1000) {
-      const ProcessResult r =
-          run_process({"/bin/sh", "-c",
-                       "ulimit -v " + std::to_string(limit) + "; exec " + kestrin_binary() + " " +
-                           mode[0] + " " + mode[1] + " </dev/null"},
-                      "", dir.path());
-      // Too little to start, or for the C++ run-time to make an exception
-      // object at all (it then terminates): below what the program can reach.
-      if (r.err.find("Sanitizer") != std::string::npos || r.exit_status == 127 ||
-          r.err.find("terminate called without an active exception") != std::string::npos)
-        continue;
-      ++started;
+    int out_of_memory = 0;
+    for (int limit : limits) {
+      const ProcessResult r = under_limit(limit, mode[0] + " " + mode[1]);
+      // Too little for the C++ run-time to make an exception object at all
+      // (it then terminates): below what the program can reach.
+      if (r.err.find("terminate called without an active exception") != std::string::npos) continue;
       SCOPED_TRACE(limit);
       EXPECT_EQ(r.exit_status, 1) << r.err;
       if (r.err == "kestrin: Out of memory\n") ++out_of_memory;
     }
-    if (started == 0) GTEST_SKIP() << "the program does not start under a limit (a sanitizer)";
     // Some limit between starting and finishing ran out in the mode's work.
     EXPECT_GT(out_of_memory, 0);
   }
