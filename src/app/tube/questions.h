@@ -49,6 +49,13 @@ constexpr Question kQuestions[kQuestionCount] = {
      .points = &TubeRecord::grid_current_high},
 };
 
+constexpr bool one_field_each() {
+  for (const Question& q : kQuestions)
+    if ((q.text != nullptr) + (q.single != nullptr) + (q.points != nullptr) != 1) return false;
+  return true;
+}
+static_assert(one_field_each());
+
 // The question (0-14) whose answer a field of the record is, or -1.
 constexpr int question_of(std::string TubeRecord::*text) {
   for (int q = 0; q < kQuestionCount; ++q)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/tube/questions.h"
 #include "app/tube/tube_record.h"
 
 namespace kestrin {
@@ -115,6 +116,15 @@ constexpr int line_of(std::string TubeFile::*text) {
   return 0;
 }
 
+// Every answer of one value or text has its line.
+constexpr bool every_answer_saved() {
+  for (const Question& q : kQuestions)
+    if ((q.single != nullptr && line_of(q.single) == 0) ||
+        (q.text != nullptr && line_of(q.text) == 0))
+      return false;
+  return true;
+}
+static_assert(every_answer_saved());
 static_assert(tube_file_line(kFirstSegmentLine).segment == 0 &&
               tube_file_line(kFirstSegmentLine + kSegments - 1).segment == kSegments - 1);
 
