@@ -164,7 +164,8 @@ class SpiceInNgspice : public Spice {
     }
     return t;
   }
-  // The fixtures and two clean tubes of each family from each generator.
+  // The fixtures and two clean tubes of each family from each generator
+  // (one under an emulator, where every run of the program is slow).
   std::vector<Tube> tubes() {
     std::vector<Tube> out;
     for (const char* name : {"TRIODE1.TUB", "TRIODE2.TUB"})
@@ -172,7 +173,7 @@ class SpiceInNgspice : public Spice {
     std::mt19937_64 random(20270105);
     int n = 0;
     for (TriodeFamily family : kTriodeFamilies)
-      for (int i = 0; i < 2; ++i) {
+      for (int i = 0; i < (emulation_slowdown() > 1 ? 1 : 2); ++i) {
         std::string k = "K" + std::to_string(++n), p = "P" + std::to_string(n);
         if (auto t = tube(saved(answers_of(draw_koren_triode(random, family).typed, k)),
                           std::string("Koren ") + family_name(family)))

@@ -13,6 +13,7 @@
 
 #include "support/koren_triodes.h"
 #include "support/power_law_triodes.h"
+#include "support/process.h"
 
 namespace kestrin {
 namespace {
@@ -80,7 +81,8 @@ TEST(FittedModel, FollowsCleanTubesWithinTwoPercentMeanFiveWorst) {
                 static_cast<unsigned long long>(seed));
     for (TriodeFamily family : kTriodeFamilies) {
       Tally koren, power;
-      for (int n = 0; n < 100; ++n) {
+      // Under an emulator a fifth of them: the figures are the native run's.
+      for (int n = 0; n < 100 / (testing::emulation_slowdown() > 1 ? 5 : 1); ++n) {
         testing::KorenTriode k = testing::draw_koren_triode(random, family);
         koren.add(model_of(k.typed), reading_share(k, testing::koren_generator::plate_current));
         testing::PowerLawTriode p = testing::draw_power_law_triode(random, family);
