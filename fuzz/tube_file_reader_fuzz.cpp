@@ -3,14 +3,19 @@
 // it reads survives being written and read again unchanged (but for a DOS
 // end-of-file mark, which is not written); the physics checks judge any
 // values without a fault; and nothing made
-// from the file, summary or SVG, carries a control code of the file along.
+// from the file, summary, SVG, model or subcircuit, carries a control code
+// of the file along.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "app/spice/spice_subcircuit.h"
 #include "app/tube/tube_file_reader.h"
+#include "app/tube_check/fitted_model.h"
+#include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
+#include "app/tube_check/spice_model_of.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
@@ -59,5 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require_no_controls(kestrin::tube_summary(reading.tube), "the summary");
   require_no_controls(kestrin::tube_plot_svg(reading.tube, warnings), "the SVG");
+  kestrin::FittedModel model = kestrin::fit_tube_model(kestrin::points_of(reading.tube));
+  require_no_controls(kestrin::model_summary(model), "the model");
+  if (model.valid) {
+    require_no_controls(
+        kestrin::spice_subcircuit(kestrin::spice_model_of(model, reading.tube, "fuzz")),
+        "the subcircuit");
+  }
   return 0;
 }

@@ -72,7 +72,7 @@ kestrin_room(app/entry PUBLIC app/tube PRIVATE console/channel console/input con
              console/stop)
 kestrin_room(app/tube_model)
 kestrin_room(app/spice)
-kestrin_room(app/tube_check PUBLIC app/tube app/tube_model PRIVATE app/spice console/channel
+kestrin_room(app/tube_check PUBLIC app/spice app/tube app/tube_model PRIVATE console/channel
              console/errors console/numbers console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
 kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search app/tube_check

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/spice/spice_subcircuit.h"
 #include "app/tube/tube_file_reader.h"
 #include "app/tube/tube_file_refusal.h"
 #include "app/tube_check/fitted_model.h"
 #include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
+#include "app/tube_check/spice_model_of.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
@@ -173,21 +173,6 @@ int run_spice(const std::string& file, const std::string& output) {
     report_error(shown_name + ": no model: " + fitted.refusal);
     return 1;
   }
-  SpiceModel m{};
-  m.tube_name = t.tube_name;
-  m.source = shown_name;
-  m.mu = fitted.plate.mu, m.ex = fitted.plate.ex, m.kg1 = fitted.plate.kg1;
-  m.kp = fitted.plate.kp, m.kvb = fitted.plate.kvb;
-  m.grid_current = fitted.grid_law;
-  m.grid_scale = fitted.grid.share, m.grid_power = fitted.grid.exponent;
-  m.grid_onset = fitted.grid.onset;
-  m.cathode_grid_capacitance = t.cathode_grid_capacitance;
-  m.plate_grid_capacitance = t.plate_grid_capacitance;
-  m.points_fitted = 2 * kPoints;
-  m.mean_error = fitted.mean_error, m.worst_error = fitted.worst_error;
-  m.largest_current = fitted.largest_current;
-  m.grid_points_fitted = fitted.grid_points;
-  m.grid_mean_error = fitted.grid_mean_error, m.grid_worst_error = fitted.grid_worst_error;
   // What --check warns about the model inherits; the terminal hears of it.
   std::string messages = warning_lines(shown_name, loaded->warnings);
   if (fitted.grid_points > 0 && !fitted.grid_law)
@@ -195,7 +180,7 @@ int run_spice(const std::string& file, const std::string& output) {
                 (fitted.grid_points == 1 ? " point" : " points") +
                 " gives no law of it: the model draws none\n";
   tool_message(messages);
-  return write_document(output, spice_subcircuit(m));
+  return write_document(output, spice_subcircuit(spice_model_of(fitted, t, shown_name)));
 }
 
 }  // namespace kestrin

@@ -140,7 +140,10 @@ FittedModel fit_tube_model(const TubePoints& p) {
       at.grid_current = m.grid_law ? tube_model::grid_current(m.grid, t.grid_voltage[c][j],
                                                               t.plate_voltage[c], s.plate_current)
                                    : 0;
+      // A current the law cannot give (an overflow) makes the worst endless,
+      // where max would pass a NaN by.
       double error = std::fabs(at.plate_current - t.plate_current[j]);
+      if (!std::isfinite(error)) error = HUGE_VAL;
       sum += error, m.worst_error = std::max(m.worst_error, error);
       m.largest_current = std::max(m.largest_current, t.plate_current[j]);
       if (t.grid_current[c][j] > 0) {
@@ -151,10 +154,12 @@ FittedModel fit_tube_model(const TubePoints& p) {
   m.mean_error = sum / (2 * kPoints);
   m.grid_mean_error = m.grid_points > 0 ? grid_sum / m.grid_points : 0;
   if (!(m.worst_error <= kWorstShareGiven * m.largest_current)) {
+    double share = 100 * m.worst_error / m.largest_current;
     m.refusal =
-        "Koren's law does not follow its points: off by up to " +
-        std::to_string(static_cast<int>(std::round(100 * m.worst_error / m.largest_current))) +
-        " % of the largest plate current";
+        "Koren's law does not follow its points: off by " +
+        (share < 1000 ? "up to " + std::to_string(static_cast<int>(std::round(share))) + " %"
+                      : std::string("more than ten times")) +
+        " of the largest plate current";
     return m;
   }
   m.valid = true;

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// A tube file's fitted model in the terms of the subcircuit writer.
+#pragma once
+
+#include <string>
+
+#include "app/spice/spice_subcircuit.h"
+#include "app/tube/tube_file_reader.h"
+#include "app/tube_check/fitted_model.h"
+
+namespace kestrin {
+
+// `model` must be valid; `source` is the file's name as shown.
+SpiceModel spice_model_of(const FittedModel& model, const TubeFile& tube,
+                          const std::string& source);
+
+}  // namespace kestrin
