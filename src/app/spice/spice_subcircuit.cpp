@@ -77,6 +77,9 @@ std::string comment_block(const SpiceModel& m, const std::string& name) {
            figure(m.grid_onset, 6) + " V\n";
     out += "*   fit error: mean " + figure(m.grid_mean_error) + " A, worst " +
            figure(m.grid_worst_error) + " A\n";
+  } else if (m.grid_points_fitted > 0) {
+    out += "* grid current: typed at " + std::to_string(m.grid_points_fitted) +
+           " points, which give no law of it; none drawn\n";
   } else {
     out += "* grid current: none typed, none drawn\n";
   }

@@ -29,7 +29,7 @@ struct SpiceModel {
   // plate current they are judged against.
   int points_fitted;
   double mean_error, worst_error, largest_current;
-  int grid_points_fitted;
+  int grid_points_fitted;  // with grid current typed; without a law, too few
   double grid_mean_error, grid_worst_error;
 };
 
