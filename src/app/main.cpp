@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Kestrin: data entry for one vacuum tube, written to NAME.TUB.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "app/answers/answers_commands.h"
 #include "app/answers/batch_entry.h"
 #include "app/entry/tube_entry.h"
+#include "app/tube/questions.h"
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"
 #include "console/screen/start_up.h"
@@ -26,8 +28,20 @@ constexpr const char* kUsage =
     "       kestrin --plot FILE [FILE] [-o OUT.svg]\n"
     "       kestrin --spice FILE.TUB [-o OUT]\n"
     "       kestrin --answers FILE.TUB\n"
-    "       kestrin --edit FILE\n"
+    "       kestrin --edit FILE [--at N]\n"
     "       kestrin --batch FILE...\n";
+
+// The N of `--edit FILE --at N`: the question the cursor starts on, 1-15;
+// 0 when the arguments are not that form.
+int edit_start(int argc, char** argv) {
+  if (argc == 3) return 1;
+  if (argc != 5 || std::strcmp(argv[3], "--at") != 0) return 0;
+  std::string_view text = argv[4];
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != text.npos)
+    return 0;
+  int n = std::atoi(argv[4]);
+  return n >= 1 && n <= kestrin::kQuestionCount ? n : 0;
+}
 
 int handle_arguments(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -60,6 +74,8 @@ int handle_arguments(int argc, char** argv) {
         "  --edit FILE             the four screens with each line holding its\n"
         "                          answer from FILE (a NAME.TUB or an answers\n"
         "                          file): Enter keeps it, S in the menu saves\n"
+        "  --at N                  after --edit: answers 1 to N-1 kept as they\n"
+        "                          are, the cursor on question N (1-15)\n"
         "  --batch FILE...         one tube from each answers file, saved as S\n"
         "                          saves it; the first answer the screens refuse\n"
         "                          ends that file, named on standard error; exit\n"
@@ -140,11 +156,13 @@ int main(int argc, char** argv) {
   kestrin::claim_standard_streams();
   // --edit runs the screens as always, each line starting with its answer;
   // every other command-line mode has one end, its output checked there.
-  if (argc == 3 && std::strcmp(argv[1], "--edit") == 0) {
+  const int start = argc >= 3 && std::strcmp(argv[1], "--edit") == 0 ? edit_start(argc, argv) : 0;
+  if (start > 0) {
     const int status = tool_mode([&] {
       std::optional<kestrin::EditAnswers> edit = kestrin::edit_answers(argv[2]);
       if (!edit) return 1;
-      kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given);
+      kestrin::preset_answers(edit->lines, edit->from_answers_file ? argv[2] : "", edit->given,
+                              start - 1);
       kestrin::set_end_note(edit->end_note);
       return 0;
     });

@@ -168,6 +168,98 @@ TEST_F(Edit, OneAnswerChangedChangesOnlyItsRows) {
   EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
 }
 
+// --at N: the screens as Enter pressed on each of the first N-1 answers
+// would leave them, cell text and cursor alike, and the mend then saves as
+// from the start.
+TEST(EditAt, StartsOnTheQuestionAsEnterWouldLeaveIt) {
+  TempDir dir;
+  write_file(dir.file("X500.TUB"), example_file());
+  struct Seen {
+    std::vector<std::string> rows;
+    int row, column;
+    bool operator==(const Seen&) const = default;
+  };
+  auto seen = [](const PtyTerminal& t) {
+    Seen s{{}, t.screen().cursor_row(), t.screen().cursor_column()};
+    for (int row = 1; row <= 25; ++row) s.rows.push_back(t.screen().row_text(row));
+    return s;
+  };
+  // The answers the screens start with: those --answers gives back.
+  ProcessResult recovered =
+      run_process({kestrin_binary(), "--answers", "X500.TUB"}, "", dir.path());
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = recovered.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    shown.push_back(recovered.out.substr(start, end - start));
+  ASSERT_GE(shown.size(), 15u) << recovered.out;
+  for (int n : {1, 2, 5, 12, 15}) {
+    SCOPED_TRACE(n);
+    const std::string awaited = "? " + shown[static_cast<std::size_t>(n - 1)];
+    auto on_question = [&](const PtyTerminal& t) {
+      return t.screen().row_text(t.screen().cursor_row()).ends_with(awaited);
+    };
+    PtyOptions options;
+    options.argv = {kestrin_binary(), "--edit", "X500.TUB"};
+    options.directory = dir.path();
+    PtyTerminal entered(options);
+    ASSERT_TRUE(entered.wait_for_text("? X500"));
+    entered.write(std::string(static_cast<std::size_t>(n - 1), '\r'));
+    ASSERT_TRUE(entered.wait_until([&] { return on_question(entered); }));
+    options.argv = {kestrin_binary(), "--edit", "X500.TUB", "--at", std::to_string(n)};
+    PtyTerminal at(options);
+    ASSERT_TRUE(at.wait_until([&] { return on_question(at) && seen(at) == seen(entered); }))
+        << "row " << at.screen().cursor_row() << ": "
+        << at.screen().row_text(at.screen().cursor_row());
+  }
+  // The mend of OneAnswerChangedChangesOnlyItsRows, from question 12.
+  PtyOptions options;
+  options.argv = {kestrin_binary(), "--edit", "X500.TUB", "--at", "12"};
+  options.directory = dir.path();
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("? 0,5,10.5,16,22,28.5,35,42"));
+  std::filesystem::remove(dir.file("X500.TUB"));
+  t.write(
+      "\x15"
+      "0,5,10.5,16,22,29,35,42\r" +
+      std::string(3, '\r'));
+  ASSERT_TRUE(t.wait_for_text("Select Entry"));
+  t.write("s");
+  ASSERT_TRUE(t.wait_until([&] { return std::filesystem::exists(dir.file("X500.TUB")); }));
+  t.write("e");
+  ASSERT_TRUE(t.wait_for_exit());
+  std::vector<std::string> answers = example_answers();
+  answers[11] = "0,5,10.5,16,22,29,35,42";
+  std::string script;
+  for (const std::string& a : answers) script += a + "\n";
+  TempDir fresh;
+  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", fresh.path());
+  EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
+}
+
+TEST(EditAt, OnlyAQuestionNumberIsTaken) {
+  TempDir dir;
+  write_file(dir.file("X500.TUB"), example_file());
+  for (std::vector<std::string> tail : std::vector<std::vector<std::string>>{{"--at", "0"},
+                                                                             {"--at", "16"},
+                                                                             {"--at", "x"},
+                                                                             {"--at", ""},
+                                                                             {"--at"},
+                                                                             {"--at", "012"},
+                                                                             {"--at", "3", "4"},
+                                                                             {"--from", "3"}}) {
+    std::vector<std::string> argv = {kestrin_binary(), "--edit", "X500.TUB"};
+    argv.insert(argv.end(), tail.begin(), tail.end());
+    ProcessResult r = run_process(argv, "", dir.path());
+    EXPECT_EQ(r.exit_status, 2) << tail.back();
+    EXPECT_TRUE(r.err.starts_with("usage: kestrin")) << r.err;
+  }
+  // With redirected input the answers before N are taken as they are too.
+  ProcessResult r =
+      run_process({kestrin_binary(), "--edit", "X500.TUB", "--at", "15"}, "\nS\nE\n", dir.path());
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+}
+
 // A terminal that cannot place its cursor: the answers are not shown, an
 // empty line keeps one and a typed line replaces it.
 TEST(EditLineMode, AnEmptyLineKeepsTheAnswer) {

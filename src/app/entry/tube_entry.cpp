@@ -2,6 +2,7 @@
 // The program cycle: four data-entry screens, the curve computation, the menu, and round again.
 #include "app/entry/tube_entry.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,9 +89,14 @@ void ask(const Question& question, CallSite site = CallSite::current()) {
 
 }  // namespace
 
-void preset_answers(const AnswerLines& lines, const std::string& answers_file, int given) {
+void preset_answers(const AnswerLines& lines, const std::string& answers_file, int given,
+                    int accepted) {
   if (!answers_file.empty()) offer_kept_answers(answers_file, lines, given);
-  preset_lines(std::vector<std::string>(lines.begin(), lines.end()));
+  // An answers file may hold fewer answers than its questions; a NAME.TUB
+  // gives them all.
+  const int available = answers_file.empty() ? kQuestionCount : given;
+  preset_lines(std::vector<std::string>(lines.begin(), lines.end()),
+               static_cast<std::size_t>(std::min(accepted, available)));
 }
 
 void show_credits() {

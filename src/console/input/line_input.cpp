@@ -24,28 +24,44 @@ void write_text(std::string_view text) {
 
 // The initial texts of the calls to come (--edit); empty in a plain run.
 std::deque<std::string> preset_texts;
+// How many of them are taken as if Enter was pressed on them (--edit --at).
+std::size_t preset_accepted = 0;
 
 }  // namespace
 
-void preset_lines(std::vector<std::string> texts) {
+void preset_lines(std::vector<std::string> texts, std::size_t accepted) {
   preset_texts.assign(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+  preset_accepted = accepted;
 }
 
 std::string read_fields(std::string_view prompt, std::span<const Field> fields, CallSite site) {
   std::string initial;
+  bool accepted = false;
   if (!preset_texts.empty()) {
     initial = std::move(preset_texts.front());
     preset_texts.pop_front();
+    accepted = preset_accepted > 0;
+    if (accepted) --preset_accepted;
   }
   for (;;) {
     write_text(prompt);
     write_text("? ");
-    // A terminal in its own line mode cannot show a line to edit: there an
-    // empty line keeps the initial text and anything typed replaces it.
-    std::string line = edit_line(site, text_screen.line_mode ? std::string_view() : initial);
-    if (text_screen.line_mode && line.empty()) line = initial;
+    std::string line;
+    if (accepted) {
+      // Shown as the line editor would have left it, Enter pressed at once.
+      line = std::move(initial);
+      if (!text_screen.output_redirected) write_text(line);
+    } else {
+      // A terminal in its own line mode cannot show a line to edit: there an
+      // empty line keeps the initial text and anything typed replaces it.
+      line = edit_line(site, text_screen.line_mode ? std::string_view() : initial);
+      if (text_screen.line_mode && line.empty()) line = initial;
+    }
     initial.clear();
-    if (text_screen.line_mode) {
+    if (text_screen.line_mode && accepted) {
+      write_text(line);  // nothing typed, so nothing echoed
+      new_line();
+    } else if (text_screen.line_mode) {
       // The terminal has echoed the line and its end.
       text_screen.stream_column = 1;
     } else if (text_screen.output_redirected) {
@@ -78,6 +94,7 @@ std::string read_fields(std::string_view prompt, std::span<const Field> fields, 
     }
     write_text(error_message(kRedoFromStart));
     new_line();
+    accepted = false;
   }
 }
 
