@@ -10,6 +10,7 @@
 //
 //   answers_search_bench [--plausible N] [--hard N] [--jobs N] [--cap-s S] [--seed S]
 //                        [--binary PROGRAM]   (another build of the program)
+//                        [--keep-misses DIR]  (each missed file written there)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,6 +75,7 @@ struct Running {
 };
 
 const char* binary = KESTRIN_BINARY;
+std::string keep_misses;
 
 Running start(const std::string& dir, std::size_t index, const std::string& file, int cap_s) {
   const std::string base = dir + "/f" + std::to_string(index);
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--binary") binary = argv[i + 1];
+    if (flag == "--keep-misses") keep_misses = argv[i + 1];
     const int value = std::atoi(argv[i + 1]);
     if (flag == "--plausible") plausible = value;
     if (flag == "--hard") hard = value;
@@ -223,6 +226,14 @@ int main(int argc, char** argv) {
     ++misses;
     std::printf("\nmiss %d (%s, %.0f ms): %s\n", misses, samples[i].kind.c_str(),
                 outcomes[i].user_ms, outcomes[i].said.c_str());
+    if (!keep_misses.empty()) {
+      const std::string kept = keep_misses + "/miss" + std::to_string(misses) + ".TUB";
+      FILE* f = std::fopen(kept.c_str(), "wb");
+      if (f != nullptr) {
+        std::fwrite(samples[i].file.data(), 1, samples[i].file.size(), f);
+        std::fclose(f);
+      }
+    }
     for (const std::string& line : samples[i].typed) std::printf("  %s\n", line.c_str());
   }
   std::printf("\n%d misses of %zu files\n", misses, samples.size());
