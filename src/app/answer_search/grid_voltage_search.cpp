@@ -60,6 +60,7 @@ struct VoltageSearch {
   KeySet high_set[kPoints];
   Link high_links[kSegments];
   std::unordered_set<std::uint64_t> failed;
+  bool high_failed = false;  // a choice of the high voltages failed since walk() began
   GridVoltages found{};
 
   ChangeGuide guide;
@@ -240,6 +241,8 @@ struct VoltageSearch {
     if (--budget < 0 || spent()) return false;
     const std::uint64_t state = state_of(k);
     if (failed.count(state) != 0) return false;
+    const bool failed_before = high_failed;
+    high_failed = false;
     const int i = current[k];
     const std::uint32_t e = eg_low[k];
     int tries = 0;
@@ -288,7 +291,11 @@ struct VoltageSearch {
       }
       if (budget < 0) return false;
     }
-    failed.insert(state);
+    // In the last pass not when a choice of the high voltages failed below:
+    // that depends on the links chosen before k as well, which the state
+    // does not hold. (The first passes only look for a quick way through.)
+    if (!high_failed || choice_limit != kChoiceLimits[2]) failed.insert(state);
+    high_failed = high_failed || failed_before;
     return false;
   }
 
@@ -300,17 +307,30 @@ struct VoltageSearch {
   }
 
   // The high voltages from the last point back, each inside the set the
-  // forward pass left for it and reaching the one chosen after it.
-  bool choose_high() {
-    KeySet options = high_set[kSegments];
-    for (int j = kSegments; j >= 0; --j) {
-      if (options.empty()) return false;
-      SetChoices<E> pick(options);
+  // forward pass left for it and reaching the one chosen after it. Where a
+  // link is only bounded its set may hold a voltage no earlier one reaches:
+  // then the next of a few choices is taken.
+  static constexpr int kHighChoices = 4;
+
+  bool choose_high_from(int j, const KeySet& options) {
+    SetChoices<E> pick(options);
+    for (int tries = 0; tries < kHighChoices; ++tries) {
       const std::optional<TypedNumber> chosen = pick.next();
+      if (!chosen || --budget < 0) return false;
       found.eg[high][j] = chosen->value;
       found.eg_text[high][static_cast<std::size_t>(j)] = chosen->text;
-      if (j > 0)
-        options = high_links[j - 1].reaching_one(high_set[j - 1], float_key(chosen->value));
+      if (j == 0) return true;
+      const KeySet before =
+          high_links[j - 1].reaching_one(high_set[j - 1], float_key(chosen->value));
+      if (!before.empty() && choose_high_from(j - 1, before)) return true;
+    }
+    return false;
+  }
+
+  bool choose_high() {
+    if (high_set[kSegments].empty() || !choose_high_from(kSegments, high_set[kSegments])) {
+      high_failed = true;
+      return false;
     }
     for (int j = 0; j < kPoints; ++j) {
       found.ib[j] = ib(j, current[j]);

@@ -190,6 +190,32 @@ TEST(AnswerSearch, CurrentsHighestFirstComeBack) {
   }
 }
 
+// Falling plate currents of many singles each: a point reached again with
+// the same voltages was taken as failed, although it had failed only for
+// the high plate voltage's links chosen before it.
+TEST(AnswerSearch, FallingTubeComesBack) {
+  const AnswerLines typed = {
+      "H6515",
+      "WATER",
+      "8623.29",
+      "3280",
+      "6000",
+      "75.0",
+      "67.421",
+      "39.3238",
+      "526.246299",
+      "50",
+      "48.41091,41758631D-6,3478124E-5,33.068273,28.064,&H12,10.68489,2.72",
+      "-171.090264,-166280D-3,-155.493643,-155,-141.713262,-133.949554,-120,-111.9463",
+      "-200,-194.938307,-184,-182,-167.9,-161.432124,-145.7,-140.582686",
+      "0,.00000017226,266591968E-15,0.000000406,74915668E-14,0.000001,0.0000010553931,1372E-9",
+      ".0,.0000002180575,.00000051190326,.0000008694,116156D-11,0.0000014040074,.000002,0.0000018"};
+  expect_recovered<SoftExtended>(file_of<SoftExtended>(typed), "H6515");
+#if KESTRIN_EXTENDED_IS_X87
+  expect_recovered<X87Extended>(file_of<X87Extended>(typed), "H6515");
+#endif
+}
+
 TEST(AnswerSearch, RandomTubesComeBackSoftware) {
   random_tubes_come_back<SoftExtended>(19);
 }
