@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/tube/questions.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/tube_example.h"
@@ -14,47 +15,30 @@
 namespace kestrin::testing {
 namespace {
 
-constexpr const char* kPrompts[] = {
-    "Enter Abbreviated Tube Name for DOS ASCII Data File",
-    "Enter Type of Cooling",
-    "Max DC Plate Voltage",
-    "DC Plate Voltage LO for EGG Curve",
-    "DC Plate Voltage HI for EGG Curve",
-    "Enter Amplification Factor",
-    "Enter Cath-Grid Capacitance in pF",
-    "Enter Plate-Grid Capacitance in pF",
-    "Enter Max Plate Dissipation",
-    "Enter Max Grid Dissipation",
-    "Enter the 8 IB (Amps) Data Points Lowest to Highest",
-    "Enter the 8 corresponding Grid Voltage @ EBLow",
-    "Enter the 8 corresponding Grid Voltage @ EBHi",
-    "Enter the 8 corresponding Grid Current @ EBLow",
-    "Enter the 8 corresponding Grid Current @ EBHi",
-};
-
 TEST(QuestionLocation, EndOfInputAtEachQuestionGivesItsOwnAddress) {
   TempDir dir;
   const auto& answers = example_answers();
-  ASSERT_EQ(answers.size(), std::size(kPrompts));
+  ASSERT_EQ(answers.size(), std::size(kQuestions));
   const std::regex report(
       "\r\n\\? \r\nInput past end of file in module KESTRINE at address "
       "([0-9A-F]{4}:[0-9A-F]{4})\r\n$");
   std::set<std::string> addresses;
   std::string input;
   for (std::size_t q = 0; q < answers.size(); ++q) {
-    SCOPED_TRACE(kPrompts[q]);
+    const std::string prompt(kQuestions[q].prompt);
+    SCOPED_TRACE(prompt);
     ProcessResult r = run_process({kestrin_binary()}, input, dir.path());
     EXPECT_EQ(r.exit_status, 255);
     // The report follows the prompt of the question that was awaited.
-    const std::size_t prompt = r.out.rfind(kPrompts[q]);
-    ASSERT_NE(prompt, std::string::npos) << r.out;
+    const std::size_t at = r.out.rfind(prompt);
+    ASSERT_NE(at, std::string::npos) << r.out;
     std::smatch match;
-    const std::string tail = r.out.substr(prompt + std::string(kPrompts[q]).size());
+    const std::string tail = r.out.substr(at + prompt.size());
     ASSERT_TRUE(std::regex_match(tail, match, report)) << ::testing::PrintToString(tail);
     addresses.insert(match[1]);
     input += answers[q] + "\n";
   }
-  EXPECT_EQ(addresses.size(), std::size(kPrompts)) << ::testing::PrintToString(addresses);
+  EXPECT_EQ(addresses.size(), std::size(kQuestions)) << ::testing::PrintToString(addresses);
 }
 
 }  // namespace
