@@ -13,12 +13,13 @@ namespace {
 // A model whose worst point is off by more than this share of the largest
 // plate current is not a model of the tube but of a slip, or of a tube the
 // law cannot follow: none is given rather than one that misleads. Clean
-// tubes of every family stay under a tenth of it.
+// tubes of every family stay under 8 % (the README's figures).
 constexpr double kWorstShareGiven = 0.2;
 // A grid-current law needs three points to fix its share, power and onset.
 constexpr int kLeastGridPoints = 3;
 // The onset of grid current lies near the contact potential, a volt or so
-// below zero grid voltage; the fit looks no lower than this.
+// below zero grid voltage; the fit looks no lower than this, or than a volt
+// below the lowest grid voltage that draws current.
 constexpr double kLowestOnset = -2;
 
 // Half a unit of the last decimal a value was typed with: how far a chart
@@ -126,6 +127,7 @@ FittedModel fit_tube_model(const TubePoints& p) {
     return m;
   }
   m.plate = fit.law;
+  m.points_fitted = fit.points_used;
   fit_grid_law(t, m);
   double sum = 0, grid_sum = 0;
   for (int c = 0; c < 2; ++c)

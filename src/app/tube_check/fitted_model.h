@@ -29,6 +29,7 @@ struct FittedModel {
   std::string refusal;  // ASCII, the reason: "fewer than ..."
   TubePoints typed;     // what it was fitted to: the points as typed
   tube_model::KorenParameters plate;
+  int points_fitted;  // those with plate current
   // Per point: [plate voltage][point], as in TubePoints.
   ModelPoint at[2][kPoints];
   // |model - typed| plate current over the 16 points, A, and the largest

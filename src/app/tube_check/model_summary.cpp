@@ -44,7 +44,8 @@ std::string model_summary(const FittedModel& m) {
   if (!m.valid) return "  model                 none: " + m.refusal + "\n";
   const tube_model::KorenParameters& k = m.plate;
   std::string out;
-  out += "  model                 Koren's law fitted to the 16 points\n";
+  out += "  model                 Koren's law fitted to the " + std::to_string(m.points_fitted) +
+         " points with plate current\n";
   out += "  parameters            mu " + figure(k.mu, 4) + ", Ex " + figure(k.ex, 4) + ", Kg1 " +
          figure(k.kg1, 4) + ", Kp " + figure(k.kp, 4) + ", Kvb " + figure(k.kvb, 4) + "\n";
   out += "  plate current off by  " + figure(m.mean_error) + " A mean, " + figure(m.worst_error) +

@@ -14,7 +14,7 @@ SpiceModel spice_model_of(const FittedModel& fitted, const TubeFile& t, const st
   m.grid_onset = fitted.grid.onset;
   m.cathode_grid_capacitance = t.cathode_grid_capacitance;
   m.plate_grid_capacitance = t.plate_grid_capacitance;
-  m.points_fitted = 2 * kPoints;
+  m.points_fitted = fitted.points_fitted;
   m.mean_error = fitted.mean_error, m.worst_error = fitted.worst_error;
   m.largest_current = fitted.largest_current;
   m.grid_points_fitted = fitted.grid_points;
