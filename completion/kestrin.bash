@@ -2,7 +2,7 @@
 # bash completion for kestrin: the options, and file names after them: tube
 # data files (*.TUB, in either case) where one is read, any file where an
 # answers file is (those have no fixed name), SVG files after --plot's -o,
-# any file after --spice's.
+# any file after --spice's; --plate right after --plot.
 # shellcheck shell=bash
 
 _kestrin() {
@@ -26,6 +26,8 @@ _kestrin() {
     --plot)
       if [[ $prev == -o ]]; then
         _filedir svg
+      elif ((cword == 2)) && [[ $cur == --* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '--plate' -- "$cur")
       elif [[ $cur == -* ]]; then
         [[ " ${words[*]:2:cword-2} " == *" -o "* ]] ||
           mapfile -t COMPREPLY < <(compgen -W '-o' -- "$cur")

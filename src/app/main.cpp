@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrin [--help | --version]\n"
     "       kestrin --check [--brief] FILE...\n"
-    "       kestrin --plot FILE [FILE] [-o OUT.svg]\n"
+    "       kestrin --plot [--plate] FILE [FILE] [-o OUT.svg]\n"
     "       kestrin --spice FILE.TUB [-o OUT]\n"
     "       kestrin --answers FILE.TUB\n"
     "       kestrin --edit FILE [--at N]\n"
@@ -62,6 +62,8 @@ int handle_arguments(int argc, char** argv) {
         "  --plot FILE [FILE]      draw the transfer characteristic of one tube,\n"
         "                          or of two on the same axes, as SVG on\n"
         "                          standard output\n"
+        "  --plate                 right after --plot: the plate characteristics\n"
+        "                          instead, from the tube's fitted model\n"
         "  --spice FILE.TUB        print the tube's fitted model as a subcircuit\n"
         "                          for circuit simulators (pins plate, grid,\n"
         "                          cathode); exit status 1 when its points give\n"
@@ -95,19 +97,21 @@ int handle_arguments(int argc, char** argv) {
       return kestrin::run_check(std::vector<std::string>(argv + first, argv + argc), brief);
   }
   if (std::strcmp(argv[1], "--plot") == 0) {
+    const bool plate = argc > 2 && std::strcmp(argv[2], "--plate") == 0;
     std::vector<std::string> files;
     std::string output;
     bool usage = false;
-    for (int i = 2; i < argc && !usage; ++i) {
+    for (int i = plate ? 3 : 2; i < argc && !usage; ++i) {
       if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && output.empty() &&
           argv[i + 1][0] != '\0')
         output = argv[++i];
-      else if (files.size() < 2 && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0)
+      else if (files.size() < 2 && argv[i][0] != '\0' && std::strcmp(argv[i], "-o") != 0 &&
+               std::strcmp(argv[i], "--plate") != 0)
         files.emplace_back(argv[i]);
       else
         usage = true;
     }
-    if (!usage && !files.empty()) return kestrin::run_plot(files, output);
+    if (!usage && !files.empty()) return kestrin::run_plot(files, output, plate);
   }
   if (std::strcmp(argv[1], "--spice") == 0) {
     std::string file, output;

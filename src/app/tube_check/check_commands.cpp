@@ -9,8 +9,10 @@
 #include "app/tube_check/fitted_model.h"
 #include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
+#include "app/tube_check/plate_plot.h"
 #include "app/tube_check/spice_model_of.h"
 #include "app/tube_check/tube_checks.h"
+#include "app/tube_check/tube_points.h"
 #include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
 #include "console/channel/tool_io.h"
@@ -147,17 +149,27 @@ int run_check(const std::vector<std::string>& files, bool brief) {
   return status;
 }
 
-int run_plot(const std::vector<std::string>& files, const std::string& output) {
+int run_plot(const std::vector<std::string>& files, const std::string& output, bool plate) {
   std::vector<PlottedTube> tubes;
+  std::vector<tube_model::KorenParameters> laws;
   std::string messages;
   for (const std::string& file : files) {
     const std::string shown_name = shown_name_of(file);
     std::optional<Loaded> loaded = load(file, shown_name);
     if (!loaded) return 1;
+    if (plate) {
+      // The same model --check shows; none where the points give none.
+      FittedModel fitted = fit_tube_model(points_of(loaded->tube));
+      if (!fitted.valid) {
+        report_error(shown_name + ": no model: " + fitted.refusal);
+        return 1;
+      }
+      laws.push_back(fitted.plate);
+    }
     messages += warning_lines(shown_name, loaded->warnings);
     tubes.push_back({std::move(loaded->tube), std::move(loaded->warnings), shown_name});
   }
-  std::string svg = tube_plot_svg(tubes);
+  std::string svg = plate ? plate_plot_svg(tubes, laws) : tube_plot_svg(tubes);
   // The warnings are marked in the picture; the terminal hears of them too.
   tool_message(messages);
   return write_document(output, svg);

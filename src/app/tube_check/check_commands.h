@@ -14,11 +14,13 @@ namespace kestrin {
 // a file.
 int run_check(const std::vector<std::string>& files, bool brief);
 
-// `kestrin --plot FILE [FILE] [-o OUT.svg]`: one or two tubes on the same
-// axes, the SVG on standard output, or in `output` (replaced only when
-// complete). 0, or 1 when a file is malformed or unreadable (nothing is
-// written) or the SVG cannot be written.
-int run_plot(const std::vector<std::string>& files, const std::string& output);
+// `kestrin --plot [--plate] FILE [FILE] [-o OUT.svg]`: one or two tubes'
+// transfer characteristics, or with `plate` their plate characteristics from
+// their fitted models; the SVG on standard output, or in `output` (replaced
+// only when complete). 0, or 1 when a file is malformed or unreadable, gives
+// no model for its plate characteristics (nothing is written) or the SVG
+// cannot be written.
+int run_plot(const std::vector<std::string>& files, const std::string& output, bool plate);
 
 // `kestrin --spice FILE [-o OUT]`: the tube's fitted model as a subcircuit
 // for circuit simulators, on standard output or in `output` (replaced only
