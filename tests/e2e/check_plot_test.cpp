@@ -162,6 +162,9 @@ TEST_F(CheckPlot, ExitStatusAndMessages) {
                                          {"--plot", good, "-o"},
                                          {"--plot", "-o", "x.svg"},
                                          {"--plot", good, "-o", "a.svg", "-o", "b.svg"},
+                                         {"--plot", "--plate"},
+                                         {"--plot", good, "--plate"},
+                                         {"--plot", "--plate", "--plate", good},
                                          {"--chek", good}}) {
     SCOPED_TRACE(usage.back());
     ProcessResult u = kestrin(usage);
@@ -638,6 +641,44 @@ TEST_F(CheckPlot, TwoTubesOnOnePlot) {
   r = kestrin({"--plot", "X500.TUB", "missing.TUB", "-o", "none.svg"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.svg")));
+}
+
+// The plate characteristics from the model --check shows; a file whose
+// points give no model is refused and nothing is written.
+TEST_F(CheckPlot, PlateCharacteristicsFromTheModel) {
+  write_file(dir.file("TRIODE1.TUB"), read_file(std::string(KESTRIN_FIXTURES) + "/TRIODE1.TUB"));
+  ProcessResult r = kestrin({"--plot", "--plate", "TRIODE1.TUB", "-o", "plate.svg"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(well_formed_xml(dir.file("plate.svg")));
+  std::string svg = read_file(dir.file("plate.svg"));
+  const std::string title =
+      svg.substr(svg.find("<title>"), svg.find("</title>") - svg.find("<title>"));
+  EXPECT_NE(title.find("): plate characteristics at "), std::string::npos) << title;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("class=\"typed-point\""), 16u);
+  EXPECT_GE(count("<path class=\"model\""), 5u);
+  EXPECT_EQ(count("<path class=\"dissipation\""), 1u);
+  EXPECT_NE(svg.find("model by Koren"), std::string::npos);
+  // Standard output as well; two files side by side.
+  ProcessResult two = kestrin({"--plot", "--plate", "TRIODE1.TUB", "TRIODE1.TUB"});
+  ASSERT_EQ(two.exit_status, 0) << two.err;
+  EXPECT_EQ(two.out.rfind("<?xml", 0), 0u);
+
+  // The worked example's points are no triode's: no model, no picture.
+  example_path();
+  write_file(dir.file("old.svg"), "old");
+  r = kestrin({"--plot", "--plate", "TRIODE1.TUB", "X500.TUB", "-o", "old.svg"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find("X500.TUB: no model: "), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(dir.file("old.svg")), "old");
+  r = kestrin({"--plot", "--plate", "X500.TUB"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
 }
 
 // The list of warnings stays inside the picture: long ones are wrapped.
