@@ -237,7 +237,7 @@ Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
 // every single its text allows. Where none are found, placeholders that
 // let the currents' lines be judged apart.
 template <class E>
-GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines) {
+GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines, bool& gave_up) {
   Table nearest = t.table;
   bool one_each = true;
   for (std::vector<float>& c : nearest.plate_current) {
@@ -250,9 +250,14 @@ GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines) 
   bool first_trial = true;
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
-        voltages = find_grid_voltages<E>(nearest, drop, 1);
-        if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, 1);
-        if (!voltages && first_trial) voltages = find_grid_voltages<E>(t.table, drop, kLongEffort);
+        SearchBudget quick = SearchBudget::of_effort(1), wider = quick;
+        SearchBudget longest = SearchBudget::of_effort(kLongEffort);
+        voltages = find_grid_voltages<E>(nearest, drop, quick);
+        if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, wider);
+        if (!voltages && first_trial) {
+          voltages = find_grid_voltages<E>(t.table, drop, longest);
+          gave_up = !voltages && longest.spent();
+        }
         first_trial = false;
         return voltages.has_value();
       },
@@ -351,7 +356,7 @@ Recovery recover_answers(std::string_view file_bytes, bool name_lines) {
   Recovery out;
   std::vector<int>& lost = out.lost_lines;
   Targets targets = read_targets<E>(file_bytes, lost);
-  GridVoltages voltages = find_voltages<E>(targets, lost, name_lines);
+  GridVoltages voltages = find_voltages<E>(targets, lost, name_lines, out.gave_up);
   const std::array<std::optional<GridCurrents>, 2> currents =
       find_currents<E>(targets, voltages, lost, name_lines);
   std::sort(lost.begin(), lost.end());

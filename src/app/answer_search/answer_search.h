@@ -13,6 +13,9 @@ namespace kestrin {
 struct Recovery {
   AnswerLines answers;          // valid when no line is named below
   std::vector<int> lost_lines;  // file lines (1-18) no typed values give, in order
+  // The search of the whole file spent its budget: the lines named are those
+  // it could not meet in it, not shown to be lost.
+  bool gave_up = false;
 };
 
 // The answers for the file's bytes, proven by recomputing all 18 lines in

@@ -27,6 +27,7 @@
 
 #include "app/answer_search/curve_steps.h"
 #include "app/answer_search/key_set.h"
+#include "app/answer_search/search_budget.h"
 #include "app/answer_search/set_choices.h"
 
 namespace kestrin {
@@ -118,8 +119,14 @@ struct ChainLink {
   mutable std::unordered_map<std::uint32_t, KeyRange> starts;  // the E of each slope asked for
 
   ChainLink() = default;
-  ChainLink(float first_current, float second_current, KeyRange s, KeyRange c)
-      : b0(first_current), b1(second_current), slopes(s), intercepts(c), free(false) {
+  ChainLink(float first_current, float second_current, KeyRange s, KeyRange c,
+            SearchBudget* spend = nullptr)
+      : b0(first_current),
+        b1(second_current),
+        slopes(s),
+        intercepts(c),
+        free(false),
+        budget(spend) {
     const double d = static_cast<double>(b1) - static_cast<double>(b0);
     impossible = s.empty() || c.empty() || is_zero(A::x(b1) - A::x(b0));
     if (impossible) return;
@@ -168,15 +175,16 @@ struct ChainLink {
   }
 
   double d_real() const { return static_cast<double>(b1) - static_cast<double>(b0); }
-  // Every step of the curve tried, counted for the search's budget.
-  static inline thread_local std::uint64_t steps_tried = 0;
+  // Every step of the curve tried is taken from the search's budget (none
+  // for a link made alone).
+  SearchBudget* budget = nullptr;
 
   std::uint32_t c_key(std::uint32_t e, std::uint32_t s) const {
-    ++steps_tried;
+    if (budget != nullptr) budget->step();
     return float_key(A::intercept(key_float(e), b0, key_float(s)));
   }
   std::uint32_t s_key(std::uint32_t e, std::uint32_t e1) const {
-    ++steps_tried;
+    if (budget != nullptr) budget->step();
     return float_key(A::slope(key_float(e), key_float(e1), b0, b1));
   }
 

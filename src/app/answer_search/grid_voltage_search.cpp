@@ -29,11 +29,6 @@
 namespace kestrin {
 namespace {
 
-// Points and candidates tried, and steps of the curve computed, before the
-// search gives up, at effort 1 (a tenth of a second or less).
-constexpr int kNodeBudget = 200000;
-constexpr std::uint64_t kStepBudget = 4000000;
-
 template <class E>
 struct VoltageSearch {
   using A = CurveSteps<E>;
@@ -52,8 +47,7 @@ struct VoltageSearch {
   // high_rest[j][i]: a bound on the Eg_hi[j] from which segments j..6 can be met.
   std::vector<KeySet> high_rest[kPoints];
 
-  int budget;
-  std::uint64_t step_budget;
+  SearchBudget& budget;
   int current[kPoints] = {};
   std::uint32_t eg_low[kPoints] = {};
   std::string eg_low_text[kPoints];
@@ -65,11 +59,8 @@ struct VoltageSearch {
 
   ChangeGuide guide;
 
-  VoltageSearch(const Table& t, const bool (&drop)[kSegments], int effort)
-      : table(t),
-        budget(kNodeBudget * effort),
-        step_budget(kStepBudget * static_cast<std::uint64_t>(effort)),
-        guide(change_guide(t, drop)) {
+  VoltageSearch(const Table& t, const bool (&drop)[kSegments], SearchBudget& spend)
+      : table(t), budget(spend), guide(change_guide(t, drop)) {
     std::copy(std::begin(drop), std::end(drop), dropped);
   }
 
@@ -98,7 +89,7 @@ struct VoltageSearch {
   Link low_link(int k, int i, int i2) const {
     if (dropped[k]) return Link();
     return Link(ib(k, i), ib(k + 1, i2), floored(target(k, kSlopeLow), 0.0f),
-                floored(target(k, kInterceptLow), 0.0f));
+                floored(target(k, kInterceptLow), 0.0f), &budget);
   }
 
   void build_rest() {
@@ -132,7 +123,8 @@ struct VoltageSearch {
     if (cr.empty()) return Link(0.0f, 0.0f, kNoKey, kNoKey);
     return Link(lo_link.b0, lo_link.b1,
                 floored_over(target(k, kSlopeDelta), key_float(sr.lo), key_float(sr.hi)),
-                floored_over(target(k, kInterceptDelta), key_float(cr.lo), key_float(cr.hi)));
+                floored_over(target(k, kInterceptDelta), key_float(cr.lo), key_float(cr.hi)),
+                &budget);
   }
 
   // ... for every Eg_lo[k] that reaches the rest of the low chain.
@@ -204,7 +196,7 @@ struct VoltageSearch {
                                                    int i2, std::uint32_t e) {
     const KeyRange allowed = intersect(keys_in(low_link_k.slopes_from(e)), low_link_k.slopes);
     while (!labels.stack.empty()) {
-      if (--budget < 0 || spent()) return std::nullopt;
+      if (!budget.choose()) return std::nullopt;
       const KeyRange q = labels.stack.back();
       labels.stack.pop_back();
       KeyRange r{low_link_k.s_key(e, q.lo), low_link_k.s_key(e, q.hi)};
@@ -230,15 +222,10 @@ struct VoltageSearch {
     return std::nullopt;
   }
 
-  bool spent() {
-    if (ChainLink<E>::steps_tried > step_budget) budget = -1;
-    return budget < 0;
-  }
-
   // Point k is chosen (its current, Eg_lo, and the set of Eg_hi); on to k + 1.
   bool walk(int k) {
     if (k == kSegments) return choose_high();
-    if (--budget < 0 || spent()) return false;
+    if (!budget.choose()) return false;
     const std::uint64_t state = state_of(k);
     if (failed.count(state) != 0) return false;
     const bool failed_before = high_failed;
@@ -254,13 +241,13 @@ struct VoltageSearch {
         high_links[k] = Link();
         SetChoices<E> next(later);
         while (std::optional<TypedNumber> e1 = next.next()) {
-          if (--budget < 0) return false;
+          if (!budget.choose()) return false;
           high_set[k + 1] =
               within_guide(high_rest[k + 1][static_cast<std::size_t>(i2)], k + 1, e1->value);
           if (high_set[k + 1].empty()) continue;
           if (++tries > choice_limit) break;
           if (step_to(k, i2, *e1)) return true;
-          if (budget < 0) return false;
+          if (budget.spent()) return false;
         }
         continue;
       }
@@ -280,16 +267,16 @@ struct VoltageSearch {
         high_links[k] = std::move(label->high_link);
         SetChoices<E> next(KeySet{label->run});
         while (std::optional<TypedNumber> e1 = next.next()) {
-          if (--budget < 0) return false;
+          if (!budget.choose()) return false;
           high_set[k + 1] = within_guide(label->reached, k + 1, e1->value);
           if (high_set[k + 1].empty()) continue;
           if (++tries > choice_limit) break;
           if (step_to(k, i2, *e1)) return true;
-          if (budget < 0) return false;
+          if (budget.spent()) return false;
         }
         if (tries > choice_limit) break;
       }
-      if (budget < 0) return false;
+      if (budget.spent()) return false;
     }
     // In the last pass not when a choice of the high voltages failed below:
     // that depends on the links chosen before k as well, which the state
@@ -316,7 +303,7 @@ struct VoltageSearch {
     SetChoices<E> pick(options);
     for (int tries = 0; tries < kHighChoices; ++tries) {
       const std::optional<TypedNumber> chosen = pick.next();
-      if (!chosen || --budget < 0) return false;
+      if (!chosen || !budget.choose()) return false;
       found.eg[high][j] = chosen->value;
       found.eg_text[high][static_cast<std::size_t>(j)] = chosen->text;
       if (j == 0) return true;
@@ -356,7 +343,7 @@ struct VoltageSearch {
         SetChoices<E> first(rest[0][static_cast<std::size_t>(i)]);
         int tries = 0;
         while (std::optional<TypedNumber> e0 = first.next()) {
-          if (--budget < 0 || spent()) return false;
+          if (!budget.choose()) return false;
           current[0] = i;
           eg_low[0] = float_key(e0->value);
           eg_low_text[0] = e0->text;
@@ -364,7 +351,7 @@ struct VoltageSearch {
           if (high_set[0].empty()) continue;
           if (++tries > choice_limit) break;
           if (walk(0)) return true;
-          if (budget < 0) return false;
+          if (budget.spent()) return false;
         }
       }
     }
@@ -376,21 +363,19 @@ struct VoltageSearch {
 
 template <class E>
 std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
-                                               int effort) {
-  using Link = ChainLink<E>;
-  Link::steps_tried = 0;
-  VoltageSearch<E> search(table, dropped, effort);
+                                               SearchBudget& budget) {
+  VoltageSearch<E> search(table, dropped, budget);
   if (!search.run()) return std::nullopt;
   return search.found;
 }
 
 template std::optional<GridVoltages> find_grid_voltages<SoftExtended>(const Table&,
                                                                       const bool (&)[kSegments],
-                                                                      int);
+                                                                      SearchBudget&);
 #if KESTRIN_EXTENDED_IS_X87
 template std::optional<GridVoltages> find_grid_voltages<X87Extended>(const Table&,
                                                                      const bool (&)[kSegments],
-                                                                     int);
+                                                                     SearchBudget&);
 #endif
 
 }  // namespace kestrin

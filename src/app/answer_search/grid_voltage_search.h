@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/answer_search/search_budget.h"
 #include "app/answer_search/tube_table.h"
 
 namespace kestrin {
@@ -21,9 +22,9 @@ struct GridVoltages {
 
 // Nothing when no typed values meet the segments not `dropped` (a dropped
 // segment's line is taken as lost: its voltages are free), or when the
-// search gives up: its budget grows with `effort`.
+// search gives up: then `budget` is spent.
 template <class E>
 std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
-                                               int effort);
+                                               SearchBudget& budget);
 
 }  // namespace kestrin

@@ -27,8 +27,11 @@ void say(const std::string& text) {
 
 std::string lost_lines_text(const Recovery& recovery, const std::string& shown) {
   std::string text;
+  // A search that spent its budget has not shown the lines lost.
+  const std::string said = recovery.gave_up ? ": the search for typed values gave up on this line"
+                                            : ": no typed values give this line";
   for (int line : recovery.lost_lines)
-    text += shown + ": line " + std::to_string(line) + ": no typed values give this line\n";
+    text += shown + ": line " + std::to_string(line) + said + "\n";
   return text;
 }
 
