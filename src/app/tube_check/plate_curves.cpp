@@ -69,7 +69,7 @@ void draw_curve(Svg& svg, const Panel& p, const PlateTube& t, double eg,
     } else if (run.find(" L") != std::string::npos && solid != run_solid) {
       // Each piece starts where the last ended, so the curve stays whole.
       flush();
-      run = "M" + last + " L" + at;
+      run.assign(1, 'M').append(last).append(" L").append(at);
       run_solid = solid;
     } else {
       run += " L" + at;
@@ -172,13 +172,13 @@ void draw_points(Svg& svg, Layout& layout, const Panel& p, const PlateTube& t) {
 
 }  // namespace
 
-std::vector<double> curve_grid_voltages(const TransferTube& t) {
-  double low = t.grid_voltage[0][0], high = low;
+std::vector<double> curve_grid_voltages(const TransferTube& tube) {
+  double low = tube.grid_voltage[0][0], high = low;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j)
-      if (std::isfinite(t.grid_voltage[c][j])) {
-        low = std::min(low, t.grid_voltage[c][j]);
-        high = std::max(high, t.grid_voltage[c][j]);
+      if (std::isfinite(tube.grid_voltage[c][j])) {
+        low = std::min(low, tube.grid_voltage[c][j]);
+        high = std::max(high, tube.grid_voltage[c][j]);
       }
   if (!std::isfinite(low) || !std::isfinite(high)) return {};
   if (!(high - low > 1e-9)) return {low};
@@ -196,13 +196,13 @@ std::vector<double> curve_grid_voltages(const TransferTube& t) {
   return volts;
 }
 
-PlateRanges plate_ranges(const TransferTube& t) {
-  const TubeFile& f = t.plotted->tube;
+PlateRanges plate_ranges(const TransferTube& tube) {
+  const TubeFile& f = tube.plotted->tube;
   double most_voltage = std::max(
       {static_cast<double>(f.max_plate_voltage), static_cast<double>(f.plate_voltage_high), 1.0});
   double most_current = 0;
   for (int j = 0; j < kPoints; ++j)
-    most_current = std::max(most_current, typed_plate_current(t, j));
+    most_current = std::max(most_current, typed_plate_current(tube, j));
   return {most_voltage * 1.1, std::max(most_current, 1e-9) * 1.2};
 }
 

@@ -25,14 +25,14 @@ struct PlateTube {
 // The grid voltages of the curves: the multiples of a round step (five to
 // ten of them across the typed grid voltages) from the one at or below the
 // lowest typed to the one at or above the highest.
-std::vector<double> curve_grid_voltages(const TransferTube& points);
+std::vector<double> curve_grid_voltages(const TransferTube& tube);
 
 // What a tube's plate characteristics span: plate voltage up to beyond its
 // maximum, plate current up to beyond the typed.
 struct PlateRanges {
   double plate_voltage_high, plate_current_high;
 };
-PlateRanges plate_ranges(const TransferTube& points);
+PlateRanges plate_ranges(const TransferTube& tube);
 
 // Draws into the open group of the panel; the labels are left to be placed
 // once every mark is drawn.

@@ -72,7 +72,7 @@ std::string Axis::label(int i) const {
   return s;
 }
 
-Axis nice_axis(double low, double high, double first_pixel, double last_pixel, Unit unit,
+Axis nice_axis(double low, double high, double first_pixel, double last_pixel, const Unit& unit,
                double spacing) {
   usable_range(low, high);
   double length = std::fabs(last_pixel - first_pixel);
@@ -81,8 +81,8 @@ Axis nice_axis(double low, double high, double first_pixel, double last_pixel, U
                         unit);
 }
 
-Axis nice_horizontal_axis(double low, double high, double first_pixel, double last_pixel, Unit unit,
-                          double font_size) {
+Axis nice_horizontal_axis(double low, double high, double first_pixel, double last_pixel,
+                          const Unit& unit, double font_size) {
   usable_range(low, high);
   Axis axis = nice_axis(low, high, first_pixel, last_pixel, unit);
   // Wider steps until the widest label fits between its neighbours.

@@ -36,11 +36,11 @@ struct Axis {
 
 // An axis over the data range with ticks at least `spacing` pixels apart
 // (six to ten of them where there is room).
-Axis nice_axis(double low, double high, double first_pixel, double last_pixel, Unit unit,
+Axis nice_axis(double low, double high, double first_pixel, double last_pixel, const Unit& unit,
                double spacing = 40);
 
 // A horizontal axis whose labels, at `font_size`, do not touch each other.
-Axis nice_horizontal_axis(double low, double high, double first_pixel, double last_pixel, Unit unit,
-                          double font_size);
+Axis nice_horizontal_axis(double low, double high, double first_pixel, double last_pixel,
+                          const Unit& unit, double font_size);
 
 }  // namespace kestrin
