@@ -2,7 +2,8 @@
 # bash completion for kestrin: the options, and file names after them: tube
 # data files (*.TUB, in either case) where one is read, any file where an
 # answers file is (those have no fixed name), SVG files after --plot's -o,
-# any file after --spice's; --plate right after --plot.
+# any file after --spice's; --plate right after --plot, --at after --edit's
+# file.
 # shellcheck shell=bash
 
 _kestrin() {
@@ -50,8 +51,14 @@ _kestrin() {
       ((cword == 2)) && _filedir tub
       ;;
     --edit)
-      # A NAME.TUB or an answers file.
-      ((cword == 2)) && _filedir
+      # A NAME.TUB or an answers file, then --at and the question's number.
+      if ((cword == 2)); then
+        _filedir
+      elif ((cword == 3)); then
+        mapfile -t COMPREPLY < <(compgen -W '--at' -- "$cur")
+      elif ((cword == 4)) && [[ $prev == --at ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '{1..15}' -- "$cur")
+      fi
       ;;
     --batch)
       _filedir
