@@ -182,7 +182,7 @@ struct VoltageSearch {
   // a run is dropped when the high link for all its slopes and intercepts at
   // once reaches nothing, so a dense run of useless choices costs a few
   // links, not one each. Runs nearer the preferred single are halved first.
-  struct Labels {
+  struct SlopeRuns {
     struct Found {
       Link high_link;  // for one slope and its intercept: exact
       KeyRange run;
@@ -192,13 +192,13 @@ struct VoltageSearch {
     std::uint32_t preferred;
   };
 
-  std::optional<typename Labels::Found> next_label(Labels& labels, const Link& low_link_k, int k,
+  std::optional<typename SlopeRuns::Found> next_slope_run(SlopeRuns& runs, const Link& low_link_k, int k,
                                                    int i2, std::uint32_t e) {
     const KeyRange allowed = intersect(keys_in(low_link_k.slopes_from(e)), low_link_k.slopes);
-    while (!labels.stack.empty()) {
+    while (!runs.stack.empty()) {
       if (!budget.choose()) return std::nullopt;
-      const KeyRange q = labels.stack.back();
-      labels.stack.pop_back();
+      const KeyRange q = runs.stack.back();
+      runs.stack.pop_back();
       KeyRange r{low_link_k.s_key(e, q.lo), low_link_k.s_key(e, q.hi)};
       if (r.lo > r.hi) std::swap(r.lo, r.hi);
       r = intersect(r, allowed);
@@ -210,14 +210,14 @@ struct VoltageSearch {
         if (q.lo == q.hi) continue;  // (one E' has one slope)
         const std::uint32_t m = q.lo + (q.hi - q.lo) / 2;
         const KeyRange below{q.lo, m}, above{m + 1, q.hi};
-        const bool prefer_below = labels.preferred <= m;
-        labels.stack.push_back(prefer_below ? above : below);
-        labels.stack.push_back(prefer_below ? below : above);
+        const bool prefer_below = runs.preferred <= m;
+        runs.stack.push_back(prefer_below ? above : below);
+        runs.stack.push_back(prefer_below ? below : above);
         continue;
       }
       KeySet reached = intersect(envelope.image(high_set[k]), later);
       if (reached.empty()) continue;
-      return typename Labels::Found{std::move(envelope), q, std::move(reached)};
+      return typename SlopeRuns::Found{std::move(envelope), q, std::move(reached)};
     }
     return std::nullopt;
   }
@@ -253,22 +253,22 @@ struct VoltageSearch {
       }
       const KeySet reachable = intersect(later, link.reach(e));
       if (reachable.empty()) continue;
-      Labels labels;
+      SlopeRuns runs;
       {
         SetChoices<E> shortest(reachable);
-        labels.preferred = float_key(shortest.next()->value);
+        runs.preferred = float_key(shortest.next()->value);
       }
       // The run holding the preferred single is halved first.
       for (const KeyRange& r : reachable)
-        if (!(r.lo <= labels.preferred && labels.preferred <= r.hi)) labels.stack.push_back(r);
+        if (!(r.lo <= runs.preferred && runs.preferred <= r.hi)) runs.stack.push_back(r);
       for (const KeyRange& r : reachable)
-        if (r.lo <= labels.preferred && labels.preferred <= r.hi) labels.stack.push_back(r);
-      while (std::optional<typename Labels::Found> label = next_label(labels, link, k, i2, e)) {
-        high_links[k] = std::move(label->high_link);
-        SetChoices<E> next(KeySet{label->run});
+        if (r.lo <= runs.preferred && runs.preferred <= r.hi) runs.stack.push_back(r);
+      while (std::optional<typename SlopeRuns::Found> found_run = next_slope_run(runs, link, k, i2, e)) {
+        high_links[k] = std::move(found_run->high_link);
+        SetChoices<E> next(KeySet{found_run->run});
         while (std::optional<TypedNumber> e1 = next.next()) {
           if (!budget.choose()) return false;
-          high_set[k + 1] = within_guide(label->reached, k + 1, e1->value);
+          high_set[k + 1] = within_guide(found_run->reached, k + 1, e1->value);
           if (high_set[k + 1].empty()) continue;
           if (++tries > choice_limit) break;
           if (step_to(k, i2, *e1)) return true;
