@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // 1000 tubes entered and saved through redirected streams, beside a plain
 // loop that makes the same 1000 files with the same safe-replace steps
-// (temporary file, write, fsync, rename). The ratio is the figure.
+// (temporary file, write, fsync, rename). The ratio is the figure. The
+// program also keeps each save's typed answers (in a state directory of the
+// run's own), which the plain loop does not.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -47,6 +49,8 @@ void run_kestrin(const std::string& dir, const std::string& input) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    // The typed answers of every save are kept too: in the run's own place.
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     int in = open(in_path.c_str(), O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
     dup2(in, 0);

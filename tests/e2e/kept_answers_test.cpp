@@ -25,7 +25,9 @@ std::vector<std::string> files_in(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(directory, missing))
-    names.push_back(entry.path().filename().string());
+    // The saves' typed answers have a directory of their own there.
+    if (!(entry.is_directory() && entry.path().filename() == "saved"))
+      names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -9,6 +9,7 @@
 #include "app/answers/answers_file.h"
 #include "app/answers/nearest_answers.h"
 #include "app/answers/typed_answers.h"
+#include "app/tube/saved_answers.h"
 #include "app/tube/tube_file_layout.h"
 #include "app/tube/tube_file_reader.h"
 #include "app/tube/tube_file_refusal.h"
@@ -93,9 +94,14 @@ int run_answers(const std::string& file) {
   const std::string shown = host_name_display(file);
   std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return 1;
-  std::optional<Recovery> recovery = search(*bytes, shown);
-  if (!recovery || !recovery->lost_lines.empty()) return 1;
-  const std::optional<AnswerLines> answers = recovery->answers;
+  // The answers typed for this very file, where they were kept, else the
+  // search's.
+  std::optional<AnswerLines> answers = saved_answers(*bytes);
+  if (!answers) {
+    std::optional<Recovery> recovery = search(*bytes, shown);
+    if (!recovery || !recovery->lost_lines.empty()) return 1;
+    answers = recovery->answers;
+  }
   // Answers that S then refuses would only move the failure to the save;
   // --edit still opens such a file, to mend the name on screen 1.
   if (std::string refusal = refused_name(*answers); !refusal.empty()) {
@@ -116,6 +122,8 @@ std::optional<EditAnswers> edit_answers(const std::string& file) {
   std::optional<std::string> bytes = load_tool_file(file, shown, "tube data file");
   if (!bytes) return std::nullopt;
   if (!looks_like_tube_file(*bytes)) return read_answers_file(*bytes, shown);
+  if (std::optional<AnswerLines> typed = saved_answers(*bytes))
+    return EditAnswers{*typed, false, 0, ""};
   std::optional<Recovery> recovery = search(*bytes, shown);
   if (!recovery) return std::nullopt;
   if (recovery->lost_lines.empty()) return EditAnswers{recovery->answers, false, 0, ""};

@@ -9,6 +9,7 @@
 #include "app/tube/answer_lines.h"
 #include "app/tube/curve.h"
 #include "app/tube/questions.h"
+#include "app/tube/saved_answers.h"
 #include "app/tube/tube_file.h"
 #include "app/tube/tube_record.h"
 #include "console/channel/channel.h"
@@ -84,6 +85,7 @@ bool enter_batch_file(const std::string& file) {
     tube_record = typed.record;
     compute_curve(tube_record);
     save_tube_file();
+    keep_saved_answers(lines, tube_record);
   } catch (const RunError& error) {
     give_up(shown, error.code);
     return false;

@@ -56,8 +56,7 @@ std::string values(std::size_t given, int asked) {
 
 std::string text_reason(std::string_view line) {
   const std::string_view item = trimmed(line);
-  if (!item.starts_with('"'))
-    return redo("a comma ends the text; type it between double quotes");
+  if (!item.starts_with('"')) return redo("a comma ends the text; type it between double quotes");
   const std::size_t close = item.find('"', 1);
   std::string why = "text after the closing quote, ";
   why += quoted(trimmed(item.substr(close + 1)));
@@ -86,7 +85,8 @@ std::string refusal_reason(std::string_view line, const Question& question, cons
     text += quoted(item);
     return text;
   }
-  const std::size_t pieces = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+  const std::size_t pieces =
+      static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
   if (trimmed(line).empty()) {
     std::string why = "no value, ";
     why += std::to_string(asked);

@@ -6,6 +6,7 @@
 
 #include "app/entry/shell_word.h"
 #include "app/tube/questions.h"
+#include "app/tube/saved_answers.h"
 #include "app/tube/tube_file.h"
 #include "app/tube/tube_record.h"
 #include "console/channel/kept_file.h"
@@ -56,7 +57,7 @@ void begin_tube() {
   if (!tube_note.empty()) earlier_notes.push_back(tube_note);
   tube_note.clear();
   kept_file_forget();
-  if (!offered_file.empty() && kept_file_take_up(offered_file, kSuffix)) {
+  if (!offered_file.empty() && typed_on_terminal() && kept_file_take_up(offered_file, kSuffix)) {
     answers = offered_lines;
     kept_lines = offered_given;
   }
@@ -103,9 +104,9 @@ void offer_kept_answers(const std::string& file, const AnswerLines& lines, int g
 }
 
 void keep_answer(std::string line) {
-  if (!typed_on_terminal()) return;
   if (answered == kQuestionCount) begin_tube();
   answers[static_cast<std::size_t>(answered++)] = std::move(line);
+  if (!typed_on_terminal()) return;
   kept_lines = std::max(kept_lines, answered);
   std::string bytes;
   for (int q = 0; q < kept_lines; ++q) bytes += answers[static_cast<std::size_t>(q)] + "\n";
@@ -117,6 +118,7 @@ void keep_answer(std::string line) {
 
 void save_tube() {
   save_tube_file();
+  if (answered == kQuestionCount) keep_saved_answers(answers, tube_record);
   kept_file_remove();
   tube_note.clear();
   set_notes();

@@ -19,8 +19,9 @@ constexpr int kKeptAnswersFiles = 20;
 std::string kept_answers_stem(std::string_view tube_name);
 
 // The accepted line of the question asked now (the questions come in their
-// order; after the fifteenth a new tube begins). Keeps it when standard
-// input is a terminal; says nothing when it cannot.
+// order; after the fifteenth a new tube begins). Keeps it in the kept file
+// when standard input is a terminal; says nothing when it cannot. The save
+// keeps all fifteen with the saved answers, whatever the input.
 void keep_answer(std::string line);
 
 // `kestrin --edit FILE`, its first `given` answers in `lines`: when FILE is
@@ -28,7 +29,8 @@ void keep_answer(std::string line);
 // not typed again stay), and the save removes it.
 void offer_kept_answers(const std::string& file, const AnswerLines& lines, int given);
 
-// The menu's S: the tube file written, then its kept answers removed.
+// The menu's S: the tube file written, its typed answers kept with the
+// saved answers, then its kept answers removed.
 void save_tube();
 
 }  // namespace kestrin
