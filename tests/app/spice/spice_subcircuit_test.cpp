@@ -39,19 +39,18 @@ std::vector<SpiceModel> models() {
   return {small, power, sender, steep};
 }
 
-// The law written out once more, in long double, as its comment states it.
+// The law written out once more, as its comment states it.
 struct Currents {
   double plate, grid;
 };
 Currents law(const SpiceModel& m, double eb, double eg) {
-  long double x = m.kp * (1.0L / m.mu + eg / std::sqrt(m.kvb + static_cast<long double>(eb) * eb));
-  long double e1 = eb / m.kp * std::log1p(std::exp(x));
-  long double ib = e1 > 0 ? 2 * std::pow(e1, static_cast<long double>(m.ex)) / m.kg1 : 0;
-  long double ig = 0;
+  double x = m.kp * (1 / m.mu + eg / std::sqrt(m.kvb + eb * eb));
+  double e1 = eb / m.kp * std::log1p(std::exp(x));
+  double ib = e1 > 0 ? 2 * std::pow(e1, m.ex) / m.kg1 : 0;
+  double ig = 0;
   if (m.grid_current && eg > m.grid_onset && eb > 0)
-    ig = m.grid_scale * ib *
-         std::pow((eg - m.grid_onset) / eb, static_cast<long double>(m.grid_power));
-  return {static_cast<double>(ib), static_cast<double>(ig)};
+    ig = m.grid_scale * ib * std::pow((eg - m.grid_onset) / eb, m.grid_power);
+  return {ib, ig};
 }
 
 using testing::HeldPoint;

@@ -36,9 +36,11 @@ double reading_share(const Triode& t, Law law) {
   double worst = 0;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j)
-      worst = std::fmax(worst, std::fabs(law(t, testing::typed_value(t.typed.grid_voltage[c][j]),
-                                             t.plate_voltage[c]) -
-                                         t.plate_current[j]));
+      worst = std::fmax(
+          worst,
+          std::fabs(law(t, static_cast<double>(testing::typed_value(t.typed.grid_voltage[c][j])),
+                        t.plate_voltage[c]) -
+                    t.plate_current[j]));
   return worst / t.plate_current[kPoints - 1];
 }
 
