@@ -31,7 +31,10 @@ namespace kestrin {
 namespace {
 
 constexpr int kMostNeighbours = 4096;
-// The last search of the whole file, against the first ones.
+// The last searches of the whole file, against the first ones: with the
+// shortest texts' plate currents, then with all (on the bench, millivolt
+// grids of many-digit currents need the first, falling currents the second).
+constexpr int kNearestEffort = 3;
 constexpr int kLongEffort = 10;
 
 // ---- What the file says -------------------------------------------------------
@@ -251,9 +254,15 @@ GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines, 
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
         SearchBudget quick = SearchBudget::of_effort(1), wider = quick;
+        SearchBudget nearest_long = SearchBudget::of_effort(kNearestEffort);
         SearchBudget longest = SearchBudget::of_effort(kLongEffort);
         voltages = find_grid_voltages<E>(nearest, drop, quick);
         if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, wider);
+        // Then longer, first with the shortest texts' currents again (the
+        // typed ones whenever 7 digits or fewer were), which is the smaller
+        // search.
+        if (!voltages && first_trial && !one_each)
+          voltages = find_grid_voltages<E>(nearest, drop, nearest_long);
         if (!voltages && first_trial) {
           voltages = find_grid_voltages<E>(t.table, drop, longest);
           gave_up = !voltages && longest.spent();
