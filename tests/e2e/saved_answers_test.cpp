@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 #include "support/tube_example.h"
 
@@ -121,6 +122,35 @@ TEST(SavedAnswers, KeptForEverySaveAndOnlyForTheBytesTheyGave) {
   EXPECT_EQ(changed.exit_status, 0);
   EXPECT_NE(changed.out.find("\n501\n"), std::string::npos) << changed.out;
   EXPECT_EQ(changed.out.find(".250\n"), std::string::npos);
+}
+
+// A saved answers file opened with --edit is an answers file like any: the
+// typing does not go on in it, and the save does not remove it.
+TEST(SavedAnswers, EditNeverTakesOneUp) {
+  TempDir dir, state;
+  ProcessOptions options;
+  options.working_directory = dir.path();
+  options.environment = {"XDG_STATE_HOME=" + state.path()};
+  ASSERT_EQ(run_process({kestrin_binary()}, example_script("\n") + "S\nE\n", options).exit_status,
+            0);
+  std::vector<std::string> saved;
+  for (const auto& entry : fs::directory_iterator(state.file("kestrin/saved")))
+    saved.push_back(entry.path().string());
+  ASSERT_EQ(saved.size(), 1u);
+  const std::string before = read_file(saved[0]);
+  PtyOptions pty;
+  pty.argv = {kestrin_binary(), "--edit", saved[0]};
+  pty.directory = dir.path();
+  pty.env = {"XDG_STATE_HOME=" + state.path()};
+  PtyTerminal t(pty);
+  ASSERT_TRUE(t.wait_for_text("? X500"));
+  t.write("\x0b\x05X501\r" + std::string(14, '\r'));
+  ASSERT_TRUE(t.wait_for_text("Select Entry"));
+  t.write("s");
+  ASSERT_TRUE(t.wait_until([&] { return fs::exists(dir.file("X501.TUB")); }));
+  t.write("e");
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(read_file(saved[0]), before);
 }
 
 }  // namespace

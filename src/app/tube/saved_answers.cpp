@@ -14,6 +14,9 @@
 namespace kestrin {
 namespace {
 
+// Far beyond fifteen lines of 255 characters: anything longer is no such file.
+constexpr std::size_t kMostBytes = 65536;
+
 // FNV-1a, 64 bits, as 16 hexadecimal digits: a name, not a proof (the
 // answers found under it are typed back and compared).
 std::string key_of(std::string_view file) {
@@ -41,7 +44,7 @@ void keep_saved_answers(const AnswerLines& typed, const TubeRecord& record) {
 }
 
 std::optional<AnswerLines> saved_answers(std::string_view file) {
-  std::optional<std::string> bytes = saved_file_read(key_of(file), 64 * 1024);
+  std::optional<std::string> bytes = saved_file_read(key_of(file), kMostBytes);
   if (!bytes) return std::nullopt;
   AnswerLines lines;
   std::size_t start = 0;
