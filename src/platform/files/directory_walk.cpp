@@ -41,7 +41,29 @@ struct Walk {
   int links = 0;
 };
 
-FileResult start_at(bool absolute, Walk& walk) {
+bool shared_directory(const struct stat& directory) {
+  return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+}
+
+// The walk's start: the working directory, or for an absolute path the
+// root's entry that comes first, opened by the kernel with its link
+// followed. The root is never a directory of the sticky rule (checked), and
+// this way no path goes through "/" itself, which under a user-mode emulator
+// with a prefix is the prefix's root, whose entries are links back to the
+// machine's. The first of `parts` is consumed when it was opened so.
+FileResult start_at(bool absolute, std::deque<std::string>& parts, Walk& walk) {
+  if (absolute && !parts.empty()) {
+    struct stat root;
+    if (stat("/", &root) == 0 && !shared_directory(root)) {
+      std::string first = "/" + parts.front();
+      int descriptor = retry_open(first.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (descriptor >= 0) {
+        HandleAccess::adopt(walk.at, descriptor);
+        parts.pop_front();
+        return {};
+      }
+    }
+  }
   int descriptor = open(absolute ? "/" : ".", kWalkFlags);
   if (descriptor < 0) return file_refused_now(FileStage::opening);
   HandleAccess::adopt(walk.at, descriptor);
@@ -53,8 +75,8 @@ FileResult start_at(bool absolute, Walk& walk) {
 bool may_follow(const Walk& walk, const struct stat& info) {
   struct stat directory;
   if (fstat(HandleAccess::descriptor(walk.at), &directory) != 0) return false;
-  bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-  return !shared || info.st_uid == geteuid() || info.st_uid == directory.st_uid;
+  return !shared_directory(directory) || info.st_uid == geteuid() ||
+         info.st_uid == directory.st_uid;
 }
 
 // The link `name` of the walk's directory, read: its components are what is
@@ -71,7 +93,7 @@ FileResult follow_link(Walk& walk, const std::string& name, const struct stat& i
     return file_refused(ENAMETOOLONG, FileStage::opening);
   std::string_view link(text.data(), static_cast<std::size_t>(length));
   text_parts = components_of(link);
-  if (!link.empty() && link.front() == '/') return start_at(true, walk);
+  if (!link.empty() && link.front() == '/') return start_at(true, text_parts, walk);
   return {};
 }
 
@@ -111,7 +133,8 @@ FileResult open_parent_directory(const std::string& path, ParentDirectory& paren
   std::string name = std::move(pending.back());
   pending.pop_back();
   Walk walk;
-  if (FileResult result = start_at(!path.empty() && path.front() == '/', walk); result.failed())
+  if (FileResult result = start_at(!path.empty() && path.front() == '/', pending, walk);
+      result.failed())
     return result;
   for (;;) {
     if (FileResult result = walk_directories(walk, pending, false); result.failed()) return result;
@@ -138,7 +161,8 @@ FileResult open_parent_directory(const std::string& path, ParentDirectory& paren
 FileResult open_directory(const std::string& path, bool make_missing, DirectoryHandle& directory) {
   std::deque<std::string> pending = components_of(path);
   Walk walk;
-  if (FileResult result = start_at(!path.empty() && path.front() == '/', walk); result.failed())
+  if (FileResult result = start_at(!path.empty() && path.front() == '/', pending, walk);
+      result.failed())
     return result;
   if (FileResult result = walk_directories(walk, pending, make_missing); result.failed())
     return result;
