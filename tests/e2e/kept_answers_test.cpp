@@ -257,7 +257,8 @@ TEST(KeptNote, TheCommandIsQuotedForTheShell) {
   ProcessResult echoed = run_process({"/bin/sh", "-c", "printf %s " + word}, "");
   ASSERT_TRUE(fs::exists(echoed.out)) << echoed.out;
   ProcessResult edit = run_process(
-      {"/bin/sh", "-c", "exec \"$0\" --edit " + word, kestrin_binary()}, "\n", ProcessOptions{});
+      {"/bin/sh", "-c", "exec " + emulator_prefix() + "\"$0\" --edit " + word, kestrin_binary()},
+      "\n", ProcessOptions{});
   EXPECT_EQ(edit.exit_status, 255);  // its questions asked, then the end of input
   EXPECT_NE(edit.out.find("Input past end of file"), std::string::npos) << edit.err;
 }
