@@ -3,7 +3,7 @@
 // it reads survives being written and read again unchanged (but for a DOS
 // end-of-file mark, which is not written); the physics checks judge any
 // values without a fault; and nothing made
-// from the file, summary, SVG, model or subcircuit, carries a control code
+// from the file, summary, SVGs, model or subcircuit, carries a control code
 // of the file along.
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "app/tube_check/fitted_model.h"
 #include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
+#include "app/tube_check/plate_plot.h"
 #include "app/tube_check/spice_model_of.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_plot.h"
@@ -70,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require_no_controls(
         kestrin::spice_subcircuit(kestrin::spice_model_of(model, reading.tube, "fuzz")),
         "the subcircuit");
+    require_no_controls(kestrin::plate_plot_svg({{reading.tube, warnings, "fuzz"}}, {model.plate}),
+                        "the plate characteristics");
   }
   return 0;
 }

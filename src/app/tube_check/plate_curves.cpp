@@ -180,7 +180,7 @@ std::vector<double> curve_grid_voltages(const TransferTube& tube) {
         low = std::min(low, tube.grid_voltage[c][j]);
         high = std::max(high, tube.grid_voltage[c][j]);
       }
-  if (!std::isfinite(low) || !std::isfinite(high)) return {};
+  if (!std::isfinite(high - low)) return {};
   if (!(high - low > 1e-9)) return {low};
   // The largest of 1, 2, 2.5 and 5 times a power of ten not above a fifth of
   // the span: five to ten steps.
