@@ -40,7 +40,8 @@ std::string model_text(const PlateTube& t, bool named) {
 
 std::vector<LegendEntry> legend_of(const std::vector<PlateTube>& tubes) {
   std::vector<LegendEntry> entries;
-  const char* colour = kCurveColours[0][0];
+  // The line styles in grey: each tube's curves are in its own colour.
+  const char* colour = tubes.size() > 1 ? "#555" : kCurveColours[0][0];
   entries.push_back({colour, false, false, false, "the model where measured"});
   entries.push_back({colour, true, false, false, "the model, extrapolated"});
   for (const PlateTube& t : tubes)
@@ -77,7 +78,7 @@ double draw_column(Svg& svg, Layout& layout, const PlateTube& t, PlateRanges r, 
   std::string name = named ? svg_text(t.points.plotted->tube.tube_name, 24) + ": " : "";
   std::vector<double> steps = curve_grid_voltages(t.points);
   std::string step = steps.size() > 1 ? " (grid voltage in steps of " +
-                                            parameter_text(std::fabs(steps[1] - steps[0])) + " V)"
+                                            value_text(rounded_to(steps[1] - steps[0], 4)) + " V)"
                                       : "";
   std::string heading = name + "plate current against plate voltage" + step;
   if (text_width(heading, kTitleFont, true) > right - left) heading = name + "plate current";
