@@ -239,6 +239,18 @@ Targets read_targets(std::string_view file_bytes, std::vector<int>& lost) {
 // shortest text, the one typed whenever 7 digits or fewer were; then with
 // every single its text allows. Where none are found, placeholders that
 // let the currents' lines be judged apart.
+// The adjusted grid current and its change, at each plate voltage.
+constexpr RowField kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
+
+template <class E>
+bool currents_fit(const Targets& t, const GridVoltages& v, const bool (&drop)[kSegments]) {
+  for (std::size_t side = 0; side < 2; ++side)
+    if (!find_grid_currents<E>(t.table, kValue[side], kChange[side], drop, v.eg[side], v.ib,
+                               t.plate_voltages[side]))
+      return false;
+  return true;
+}
+
 template <class E>
 GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines, bool& gave_up) {
   Table nearest = t.table;
@@ -253,18 +265,22 @@ GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines, 
   bool first_trial = true;
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
+        // The whole file's voltages are searched with its grid currents: a
+        // solution they do not fit leads on to another.
+        const VoltageCheck fit = [&](const GridVoltages& v) { return currents_fit<E>(t, v, drop); };
+        const VoltageCheck* check = first_trial ? &fit : nullptr;
         SearchBudget quick = SearchBudget::of_effort(1), wider = quick;
         SearchBudget nearest_long = SearchBudget::of_effort(kNearestEffort);
         SearchBudget longest = SearchBudget::of_effort(kLongEffort);
-        voltages = find_grid_voltages<E>(nearest, drop, quick);
-        if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, wider);
+        voltages = find_grid_voltages<E>(nearest, drop, quick, check);
+        if (!voltages && !one_each) voltages = find_grid_voltages<E>(t.table, drop, wider, check);
         // Then longer, first with the shortest texts' currents again (the
         // typed ones whenever 7 digits or fewer were), which is the smaller
         // search.
         if (!voltages && first_trial && !one_each)
-          voltages = find_grid_voltages<E>(nearest, drop, nearest_long);
+          voltages = find_grid_voltages<E>(nearest, drop, nearest_long, check);
         if (!voltages && first_trial) {
-          voltages = find_grid_voltages<E>(t.table, drop, longest);
+          voltages = find_grid_voltages<E>(t.table, drop, longest, check);
           gave_up = !voltages && longest.spent();
         }
         first_trial = false;
@@ -285,7 +301,6 @@ template <class E>
 std::array<std::optional<GridCurrents>, 2> find_currents(const Targets& t,
                                                          const GridVoltages& found,
                                                          std::vector<int>& lost, bool name_lines) {
-  constexpr RowField kValue[2] = {kAdjLow, kAdjHigh}, kChange[2] = {kAdjLowDelta, kAdjHighDelta};
   std::array<std::optional<GridCurrents>, 2> currents_at;
   for (std::size_t side = 0; side < 2; ++side) {
     bool dropped_here[kSegments];

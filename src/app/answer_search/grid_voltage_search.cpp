@@ -192,8 +192,8 @@ struct VoltageSearch {
     std::uint32_t preferred;
   };
 
-  std::optional<typename SlopeRuns::Found> next_slope_run(SlopeRuns& runs, const Link& low_link_k, int k,
-                                                   int i2, std::uint32_t e) {
+  std::optional<typename SlopeRuns::Found> next_slope_run(SlopeRuns& runs, const Link& low_link_k,
+                                                          int k, int i2, std::uint32_t e) {
     const KeyRange allowed = intersect(keys_in(low_link_k.slopes_from(e)), low_link_k.slopes);
     while (!runs.stack.empty()) {
       if (!budget.choose()) return std::nullopt;
@@ -263,7 +263,8 @@ struct VoltageSearch {
         if (!(r.lo <= runs.preferred && runs.preferred <= r.hi)) runs.stack.push_back(r);
       for (const KeyRange& r : reachable)
         if (r.lo <= runs.preferred && runs.preferred <= r.hi) runs.stack.push_back(r);
-      while (std::optional<typename SlopeRuns::Found> found_run = next_slope_run(runs, link, k, i2, e)) {
+      while (std::optional<typename SlopeRuns::Found> found_run =
+                 next_slope_run(runs, link, k, i2, e)) {
         high_links[k] = std::move(found_run->high_link);
         SetChoices<E> next(KeySet{found_run->run});
         while (std::optional<TypedNumber> e1 = next.next()) {
@@ -306,7 +307,7 @@ struct VoltageSearch {
       if (!chosen || !budget.choose()) return false;
       found.eg[high][j] = chosen->value;
       found.eg_text[high][static_cast<std::size_t>(j)] = chosen->text;
-      if (j == 0) return true;
+      if (j == 0) return accepted();
       const KeySet before =
           high_links[j - 1].reaching_one(high_set[j - 1], float_key(chosen->value));
       if (!before.empty() && choose_high_from(j - 1, before)) return true;
@@ -315,16 +316,37 @@ struct VoltageSearch {
   }
 
   bool choose_high() {
-    if (high_set[kSegments].empty() || !choose_high_from(kSegments, high_set[kSegments])) {
-      high_failed = true;
-      return false;
-    }
     for (int j = 0; j < kPoints; ++j) {
       found.ib[j] = ib(j, current[j]);
       found.eg[low][j] = key_float(eg_low[j]);
       found.eg_text[low][static_cast<std::size_t>(j)] = eg_low_text[j];
     }
+    if (high_set[kSegments].empty() || !choose_high_from(kSegments, high_set[kSegments])) {
+      high_failed = true;
+      return false;
+    }
     return true;
+  }
+
+  // Voltages found: taken when the caller's check (the grid currents) takes
+  // them, else the search goes on for others, up to kMostChecks of them; the
+  // first found is kept for when none is taken.
+  static constexpr int kMostChecks = 64;
+  const VoltageCheck* check = nullptr;
+  std::optional<GridVoltages> first_found;
+  int checks_left = kMostChecks;
+
+  bool accepted() {
+    if (check == nullptr) return true;
+    if (!first_found) first_found = found;
+    if (checks_left <= 0) {
+      found = *first_found;
+      return true;
+    }
+    --checks_left;
+    if ((*check)(found)) return true;
+    high_failed = true;  // the check depends on every voltage chosen
+    return false;
   }
 
   // Each pass tries at most so many choices at each point (the last pass
@@ -363,19 +385,22 @@ struct VoltageSearch {
 
 template <class E>
 std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
-                                               SearchBudget& budget) {
+                                               SearchBudget& budget, const VoltageCheck* check) {
   VoltageSearch<E> search(table, dropped, budget);
-  if (!search.run()) return std::nullopt;
+  search.check = check;
+  if (!search.run()) return search.first_found;
   return search.found;
 }
 
 template std::optional<GridVoltages> find_grid_voltages<SoftExtended>(const Table&,
                                                                       const bool (&)[kSegments],
-                                                                      SearchBudget&);
+                                                                      SearchBudget&,
+                                                                      const VoltageCheck*);
 #if KESTRIN_EXTENDED_IS_X87
 template std::optional<GridVoltages> find_grid_voltages<X87Extended>(const Table&,
                                                                      const bool (&)[kSegments],
-                                                                     SearchBudget&);
+                                                                     SearchBudget&,
+                                                                     const VoltageCheck*);
 #endif
 
 }  // namespace kestrin

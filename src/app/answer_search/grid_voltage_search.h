@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,11 +21,17 @@ struct GridVoltages {
       eg_text;  // a text that gives each, where one was found on the way
 };
 
+// A test of voltages found that the search cannot make itself: whether the
+// grid currents can be had with them.
+using VoltageCheck = std::function<bool(const GridVoltages&)>;
+
 // Nothing when no typed values meet the segments not `dropped` (a dropped
 // segment's line is taken as lost: its voltages are free), or when the
-// search gives up: then `budget` is spent.
+// search gives up: then `budget` is spent. With a `check`, the voltages
+// found are the first it takes, or, when it takes none, the first found.
 template <class E>
 std::optional<GridVoltages> find_grid_voltages(const Table& table, const bool (&dropped)[kSegments],
-                                               SearchBudget& budget);
+                                               SearchBudget& budget,
+                                               const VoltageCheck* check = nullptr);
 
 }  // namespace kestrin

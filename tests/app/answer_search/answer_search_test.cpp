@@ -216,6 +216,32 @@ TEST(AnswerSearch, FallingTubeComesBack) {
 #endif
 }
 
+// Millivolt grids over plate currents of many singles each: found only by
+// a longer search with the shortest texts' currents.
+TEST(AnswerSearch, MillivoltGridComesBack) {
+  const AnswerLines typed = {
+      "H1528",
+      "\"Air, forced\"",
+      "6116.2276",
+      "2348.443",
+      "438E1",
+      "100",
+      "70.767",
+      "17.16204",
+      "728.1",
+      "65.50753",
+      "0.000165,.0002038,.000751590,11410D-7,.0015713,.0017,.002,0.0029908654",
+      "-0.481847,-0.481721892,-.48,-.4805,-.479710404,-0.4793,-47923636E-8,-0.48",
+      "-434E-3,-4335D-4,-0.432915,-.432219,-0.43,-431D-3,-43E-2,-.43031606",
+      "0,4563E-6,0.005308046,.00981728800,.012,.014387,0.014993,.0183003228",
+      ".0,.005227619,812D-5,.0118971188,0.01802544,0.021091966,.024,31E-3"};
+#if KESTRIN_EXTENDED_IS_X87
+  expect_recovered<X87Extended>(file_of<X87Extended>(typed), "H1528");
+#else
+  expect_recovered<SoftExtended>(file_of<SoftExtended>(typed), "H1528");
+#endif
+}
+
 TEST(AnswerSearch, RandomTubesComeBackSoftware) {
   random_tubes_come_back<SoftExtended>(19);
 }
