@@ -14,6 +14,7 @@ packages=(
   libmpfr-dev
   libvterm-dev
   libxml2-utils
+  librsvg2-bin
   libncurses-dev
   ncurses-term
   locales

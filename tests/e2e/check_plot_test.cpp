@@ -681,6 +681,38 @@ TEST_F(CheckPlot, PlateCharacteristicsFromTheModel) {
   EXPECT_EQ(r.out, "");
 }
 
+// Every kind of picture is drawn by librsvg, at the size the SVG gives.
+TEST_F(CheckPlot, PicturesRenderInLibrsvg) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  example_path();
+  for (const char* name : {"TRIODE1.TUB", "TRIODE2.TUB"})
+    write_file(dir.file(name), read_file(std::string(KESTRIN_FIXTURES) + "/" + name));
+  struct Picture {
+    std::vector<std::string> arguments;
+    unsigned width;
+  };
+  for (const Picture& p :
+       {Picture{{"--plot", "X500.TUB"}, 900}, Picture{{"--plot", "X500.TUB", "TRIODE2.TUB"}, 1040},
+        Picture{{"--plot", "--plate", "TRIODE1.TUB"}, 900},
+        Picture{{"--plot", "--plate", "TRIODE1.TUB", "TRIODE2.TUB"}, 1040}}) {
+    SCOPED_TRACE(p.arguments.back());
+    std::vector<std::string> arguments = p.arguments;
+    arguments.insert(arguments.end(), {"-o", "p.svg"});
+    ASSERT_EQ(kestrin(arguments).exit_status, 0);
+    std::filesystem::remove(dir.file("p.png"));
+    std::string command = "rsvg-convert -o '" + dir.file("p.png") + "' '" + dir.file("p.svg") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string png = read_file(dir.file("p.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto byte = [&](std::size_t k) {
+      return static_cast<unsigned>(static_cast<unsigned char>(png[k]));
+    };
+    EXPECT_EQ(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), p.width);
+  }
+}
+
 // The list of warnings stays inside the picture: long ones are wrapped.
 TEST_F(CheckPlot, WarningsAreWrappedInsideThePicture) {
   std::string file = example_file();
