@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "app/tube/tube_file_reader.h"
@@ -124,6 +126,40 @@ TEST_F(Spice, OutputAndRefusals) {
   ProcessResult r = run_process({kestrin_binary(), "--spice", triode}, "", full);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err.rfind("kestrin: write error: ", 0), 0u) << r.err;
+}
+
+// --check shows the model --spice writes (or why there is none) between the
+// points and the warnings; --brief stays one line.
+TEST_F(Spice, CheckShowsTheModel) {
+  fixture("TRIODE2.TUB");
+  write_file(dir.file("X500.TUB"), example_file());
+  ProcessResult r = kestrin({"--check", "TRIODE2.TUB", "X500.TUB"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  std::size_t model = r.out.find("\n  model                 Koren's law fitted to the 16 points");
+  ASSERT_NE(model, std::string::npos) << r.out;
+  std::size_t warnings = r.out.find("\n  no warnings\n", model);
+  ASSERT_NE(warnings, std::string::npos) << r.out;
+  std::string section = r.out.substr(model, warnings - model);
+  // The fit's own figures are its tests'; here their form and place.
+  for (const char* shown :
+       {"\n  parameters            mu 5.3", ", Ex ", ", Kg1 ", ", Kp ", ", Kvb ",
+        "\n  plate current off by  0.000", " A mean, 0.00", " A worst (0.", " of 0.16 A)\n",
+        "\n   point  Eb (V)  Ib (A)  model Ib (A)  gm (mA/V)  rp (kohm)    mu\n"})
+    EXPECT_NE(section.find(shown), std::string::npos) << shown << "\n" << section;
+  std::regex row(
+      "\n +[1-8] +(750|1250) +0\\.[0-9]+ +0\\.[0-9]+ +[0-9.]+ +[0-9.]+ +5\\.3[0-9]*(?=\n)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(section.begin(), section.end(), row),
+                          std::sregex_iterator()),
+            16)
+      << section;
+  EXPECT_NE(r.out.find("\n  model                 none: Koren's law does not follow its points: "
+                       "off by up to "),
+            std::string::npos)
+      << r.out;
+  ProcessResult brief = kestrin({"--check", "--brief", "TRIODE2.TUB"});
+  EXPECT_EQ(brief.out,
+            "TRIODE2.TUB: 750 V low, 1250 V high, 1250 V maximum; amplification factor 5.3; "
+            "plate dissipation 100 W; no warnings\n");
 }
 
 // A tube on file as the screens saved it, with what was typed for it (from
