@@ -53,9 +53,11 @@
 // spends it gives up (Recovery::gave_up). The high voltages are chosen last,
 // from the last point back, with at most 4 choices at each point; where a
 // link is only bounded, at most 16384 singles reaching one E' are walked,
-// shortest texts first. The grid currents are searched after the voltages,
-// against the first voltages found, with 3 short texts per point and 3000
-// choices. Each text stands for at most 4096 neighbouring singles or
+// shortest texts first. The grid currents are searched with 3 short texts
+// per point and 3000 choices; for the whole file every voltage solution is
+// checked against them and one they do not fit leads on to the next, up to
+// 64 (where the currents fix the voltages to a single, as for plate
+// currents of millions of amperes, that is not enough). Each text stands for at most 4096 neighbouring singles or
 // doubles (far more than the 7 or 15 digits leave: a handful).
 #pragma once
 
