@@ -93,9 +93,10 @@ double draw_column(Svg& svg, Layout& layout, const Column& column, double top, b
   const std::string plate = prefix + "plate current against grid voltage";
   double heading_end = draw_panel(
       svg, layout, upper, eg, "plate current " + subscripted("I", "b", " (" + y1.unit.name + ")"),
-      fitting(
-          {plate + (grid_panel ? "" : " (no grid current typed)"), plate, prefix + "plate current"},
-          right - left));
+      fitting({plate + (grid_panel ? "" : " (no grid current typed)"),
+               prefix + "plate current" + (grid_panel ? "" : " (no grid current)"),
+               prefix + "plate current"},
+              right - left));
   for (const TransferTube* t : column.tubes)
     draw_plate_current_curves(svg, layout, upper, *t, warnings, labels);
   svg.out += "</g>\n";
