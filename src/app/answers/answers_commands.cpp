@@ -32,7 +32,7 @@ std::string lost_lines_text(const Recovery& recovery, const std::string& shown) 
   const std::string said = recovery.gave_up ? ": the search for typed values gave up on this line"
                                             : ": no typed values give this line";
   for (int line : recovery.lost_lines)
-    text += shown + ": line " + std::to_string(line) + said + "\n";
+    text.append(shown).append(": line ").append(std::to_string(line)).append(said).append("\n");
   return text;
 }
 

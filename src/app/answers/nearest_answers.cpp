@@ -48,10 +48,11 @@ AnswerLines nearest_answers(const TubeFile& tube) {
   for (std::size_t q = 0; q < std::size(singles); ++q) a[q + 2] = text_of(singles[q]);
   a[10] = joined([&](int j) { return points.plate_current[j]; });
   for (int plate = 0; plate < 2; ++plate) {
-    a[static_cast<std::size_t>(11 + plate)] = joined([&](int j) {
+    const auto row = static_cast<std::size_t>(plate);
+    a[11 + row] = joined([&](int j) {
       return typed_value(points.grid_voltage[plate][j], grid_voltage_slack(points, plate, j));
     });
-    a[static_cast<std::size_t>(13 + plate)] = joined([&](int j) {
+    a[13 + row] = joined([&](int j) {
       return typed_value(points.grid_current[plate][j], grid_current_slack(j) + 1e-7);
     });
   }
