@@ -124,6 +124,28 @@ TEST(SavedAnswers, KeptForEverySaveAndOnlyForTheBytesTheyGave) {
   EXPECT_EQ(changed.out.find(".250\n"), std::string::npos);
 }
 
+// Where they cannot be kept, the save is as it always was, and says nothing.
+TEST(SavedAnswers, AFailureToKeepThemChangesNothing) {
+  TempDir dir, state;
+  write_file(state.file("kestrin"), "a file where the directory would be\n");
+  ProcessOptions options;
+  options.working_directory = dir.path();
+  options.environment = {"XDG_STATE_HOME=" + state.path()};
+  ProcessResult screens = run_process({kestrin_binary()}, example_script("\n") + "S\nE\n", options);
+  EXPECT_EQ(screens.exit_status, 0);
+  EXPECT_EQ(screens.err, "");
+  EXPECT_EQ(read_file(dir.file("X500.TUB")), example_file());
+  TempDir usable;
+  ProcessOptions kept = options;
+  kept.environment = {"XDG_STATE_HOME=" + usable.path()};
+  EXPECT_EQ(run_process({kestrin_binary()}, example_script("\n") + "S\nE\n", kept).out,
+            screens.out);
+  write_file(dir.file("x500.txt"), example_script("\n"));
+  ProcessResult batch = run_process({kestrin_binary(), "--batch", "x500.txt"}, "", options);
+  EXPECT_EQ(batch.exit_status, 0);
+  EXPECT_EQ(batch.err, "");
+}
+
 // A saved answers file opened with --edit is an answers file like any: the
 // typing does not go on in it, and the save does not remove it.
 TEST(SavedAnswers, EditNeverTakesOneUp) {
