@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/plot/plate_plot.h"
+#include "app/plot/tube_plot.h"
 #include "app/spice/spice_subcircuit.h"
 #include "app/tube/tube_file_reader.h"
 #include "app/tube_check/fitted_model.h"
 #include "app/tube_check/model_summary.h"
 #include "app/tube_check/physics_checks.h"
-#include "app/tube_check/plate_plot.h"
 #include "app/tube_check/spice_model_of.h"
 #include "app/tube_check/tube_checks.h"
-#include "app/tube_check/tube_plot.h"
 #include "app/tube_check/tube_summary.h"
 #include "support/canonical_tube_file.h"
 

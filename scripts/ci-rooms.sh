@@ -32,6 +32,7 @@ probes=(
   "src/app/entry/menu.cpp|platform/terminal/terminal.h|kestrin_app_entry"
   "src/app/entry/tube_entry.cpp|app/answer_search/answer_search.h|kestrin_app_entry"
   "src/console/numbers/number_input.cpp|console/screen/text_screen.h|kestrin_console_numbers"
+  "src/app/tube_check/tube_summary.cpp|app/plot/tube_plot.h|kestrin_app_tube_check"
 )
 jobs=$(nproc)
 targets=()

@@ -74,13 +74,16 @@ kestrin_room(app/tube_model)
 kestrin_room(app/spice)
 kestrin_room(app/tube_check PUBLIC app/spice app/tube app/tube_model PRIVATE console/channel
              console/errors console/numbers console/screen)
+kestrin_room(app/plot PUBLIC app/tube app/tube_model PRIVATE app/tube_check console/channel
+             console/numbers console/screen)
 kestrin_room(app/answer_search PUBLIC app/tube PRIVATE console/errors console/numbers)
 kestrin_room(app/answers PUBLIC app/tube console/input PRIVATE app/answer_search app/tube_check
              console/channel console/errors console/numbers console/screen console/stop)
 
 add_executable(kestrin "${PROJECT_SOURCE_DIR}/src/app/main.cpp")
 kestrin_target(kestrin)
-target_link_libraries(kestrin PRIVATE kestrin_app_answers kestrin_app_entry kestrin_app_tube_check
+target_link_libraries(kestrin PRIVATE kestrin_app_answers kestrin_app_entry kestrin_app_plot
+                      kestrin_app_tube_check
                       kestrin_app_tube kestrin_console_channel
                       kestrin_console_screen kestrin_console_stop)
 target_compile_definitions(kestrin PRIVATE KESTRIN_VERSION="${PROJECT_VERSION}")

@@ -12,6 +12,7 @@
 #include "app/answers/answers_commands.h"
 #include "app/answers/batch_entry.h"
 #include "app/entry/tube_entry.h"
+#include "app/plot/plot_command.h"
 #include "app/tube/questions.h"
 #include "app/tube_check/check_commands.h"
 #include "console/channel/tool_io.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/transfer_plot.h"
+#include "app/plot/transfer_plot.h"
 
 #include <algorithm>
 #include <cmath>

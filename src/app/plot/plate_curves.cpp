@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/plate_curves.h"
+#include "app/plot/plate_curves.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/tube_check/plot_page.h"
+#include "app/plot/plot_page.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_points.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/tube_plot.h"
+#include "app/plot/tube_plot.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // The page of the plate characteristics: the heading with each tube's
 // figures and its model's parameters, the legend, one panel a tube, the
 // warnings of --check listed at the foot.
-#include "app/tube_check/plate_plot.h"
+#include "app/plot/plate_plot.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "app/tube_check/plate_curves.h"
-#include "app/tube_check/plot_page.h"
+#include "app/plot/plate_curves.h"
+#include "app/plot/plot_page.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_points.h"
 

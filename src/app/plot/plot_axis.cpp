@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/plot_axis.h"
+#include "app/plot/plot_axis.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "app/tube_check/plot_layout.h"
+#include "app/plot/plot_layout.h"
 
 namespace kestrin {
 namespace {

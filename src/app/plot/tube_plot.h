@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tube_check/plotted_tube.h"
-#include "app/tube_check/svg_writer.h"
+#include "app/plot/plotted_tube.h"
+#include "app/plot/svg_writer.h"
 
 namespace kestrin {
 

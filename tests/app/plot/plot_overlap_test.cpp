@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/plot/tube_plot.h"
 #include "app/tube/curve.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
-#include "app/tube_check/tube_plot.h"
 #include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"
 #include "support/koren_triodes.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/svg_writer.h"
+#include "app/plot/svg_writer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "app/tube_check/plot_marks.h"
-#include "app/tube_check/plot_panel.h"
-#include "app/tube_check/transfer_plot.h"
+#include "app/plot/plot_marks.h"
+#include "app/plot/plot_panel.h"
+#include "app/plot/transfer_plot.h"
 #include "app/tube_model/koren_law.h"
 
 namespace kestrin {

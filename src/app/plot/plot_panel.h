@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/tube_check/plot_axis.h"
-#include "app/tube_check/plot_layout.h"
+#include "app/plot/plot_axis.h"
+#include "app/plot/plot_layout.h"
 
 namespace kestrin {
 

@@ -3,13 +3,13 @@
 // figures, the legend, the panels (one column for tubes that share axes,
 // one column each where they would not read on shared ones), the warnings
 // listed at the foot.
-#include "app/tube_check/tube_plot.h"
+#include "app/plot/tube_plot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/tube_check/plot_page.h"
-#include "app/tube_check/transfer_plot.h"
+#include "app/plot/plot_page.h"
+#include "app/plot/transfer_plot.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_points.h"
 

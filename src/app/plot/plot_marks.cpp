@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/plot_marks.h"
+#include "app/plot/plot_marks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/plot_page.h"
+#include "app/plot/plot_page.h"
 
 #include <algorithm>
 #include <span>

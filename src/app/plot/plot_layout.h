@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tube_check/svg_writer.h"
+#include "app/plot/svg_writer.h"
 
 namespace kestrin {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "app/tube_check/plot_marks.h"
-#include "app/tube_check/plot_panel.h"
-#include "app/tube_check/plotted_tube.h"
+#include "app/plot/plot_marks.h"
+#include "app/plot/plot_panel.h"
+#include "app/plot/plotted_tube.h"
 
 namespace kestrin {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tube_check/plot_marks.h"
-#include "app/tube_check/plotted_tube.h"
+#include "app/plot/plot_marks.h"
+#include "app/plot/plotted_tube.h"
 
 namespace kestrin {
 

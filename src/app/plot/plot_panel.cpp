@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tube_check/plot_panel.h"
+#include "app/plot/plot_panel.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tube_check/plotted_tube.h"
+#include "app/plot/plotted_tube.h"
 #include "app/tube_model/koren_law.h"
 
 namespace kestrin {

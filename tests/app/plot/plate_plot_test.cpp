@@ -3,7 +3,7 @@
 // between the curves of the grid voltages around its own, the model is drawn
 // solid only between the measured plate voltages, and nothing is drawn over
 // another text or mark.
-#include "app/tube_check/plate_plot.h"
+#include "app/plot/plate_plot.h"
 
 #include <gtest/gtest.h>
 

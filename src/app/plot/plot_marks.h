@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/plot/plot_layout.h"
 #include "app/tube/tube_file_reader.h"
-#include "app/tube_check/plot_layout.h"
 
 namespace kestrin {
 
