@@ -265,6 +265,10 @@ GridVoltages find_voltages(Targets& t, std::vector<int>& lost, bool name_lines, 
   bool first_trial = true;
   name_lost_segments(
       [&](const bool(&drop)[kSegments]) {
+        // Once the whole file's search gave up, shorter searches with lines
+        // left out would only give up too: the first line tried, the first
+        // segment left, stands for the table.
+        if (gave_up) return true;
         // The whole file's voltages are searched with its grid currents: a
         // solution they do not fit leads on to another.
         const VoltageCheck fit = [&](const GridVoltages& v) { return currents_fit<E>(t, v, drop); };

@@ -49,7 +49,8 @@
 // curve steps and 200000 choices per effort, in passes that try 3, then 12
 // choices at each point before the one that tries every one; the whole file
 // gets effort 3 with the shortest texts' plate currents and then 10 with
-// all of them, the trials that name lost lines effort 1. A search that
+// all of them, the trials that name lost lines effort 1 (none once the
+// whole file's search gave up). A search that
 // spends it gives up (Recovery::gave_up). The high voltages are chosen last,
 // from the last point back, with at most 4 choices at each point; where a
 // link is only bounded, at most 16384 singles reaching one E' are walked,
