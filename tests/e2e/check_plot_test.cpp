@@ -557,9 +557,9 @@ TEST_F(CheckPlot, SlipsTypedIntoTheProgramAreNamedByPoint) {
   const Typed slips[] = {
       {"PT", 11, "0,5,10.5,16,22,2.85,35,42",
        "PT.TUB: point 6: warning: Eg at 2000 V is 2.85 V, far below the curve through the other "
-       "points (26 V)\n"},
+       "points (25.9 V)\n"},
       {"SIGN", 12, "-4,.5,5.25,-10,15,20.25,25.5,31",
-       "SIGN.TUB: point 4: warning: Eg at 3000 V is -10 V, far below"},
+       "SIGN.TUB: point 4: warning: Eg at 3000 V is -10 V, below the 5.25 V of point 3"},
       {"DIGITS", 13, ".0625,.09375,.125,.15625,.1875,.25,.3125,.573",
        "DIGITS.TUB: point 8: warning: Ig at 2000 V is .573 A, far above"},
       {"MA", 14, "31.25,46.875,62.5,93.75,125,156.25,187.5,250",

@@ -74,7 +74,11 @@ inline std::string fixed(double v, int decimals) {
 
 }  // namespace koren_generator
 
-inline KorenTriode draw_koren_triode(std::mt19937_64& random, TriodeFamily family) {
+// `published_tails`: Kp and Kvb spread as published laws of each family have
+// them (the tubes a check must pass); without, Kp runs 60-800 for every
+// family but the power triodes, a wider spread the model's fit is measured on.
+inline KorenTriode draw_koren_triode(std::mt19937_64& random, TriodeFamily family,
+                                     bool published_tails = false) {
   namespace g = koren_generator;
   FamilyRanges f = family_ranges(family);
   KorenTriode t{};
@@ -82,8 +86,20 @@ inline KorenTriode draw_koren_triode(std::mt19937_64& random, TriodeFamily famil
   bool second = f.second_mu.high > 0 && random() % 2 == 0;
   t.mu = draw(random, second ? f.second_mu : f.mu);
   t.ex = draw(random, {1.25, 1.55});
-  t.kp = draw_log(random, family == TriodeFamily::power ? Range{20, 200} : Range{60, 800});
-  t.kvb = draw_log(random, {30, 5000});
+  if (published_tails) {
+    // Kp as published laws have it: a high-mu tube's tail is short (600 for
+    // the commonest twin triode), a power triode's long (60). A high-mu tube
+    // with a power triode's tail would show a third of its mu on its curves.
+    Range kp = family == TriodeFamily::small_signal ? Range{300, 1000}
+               : family == TriodeFamily::power      ? Range{30, 200}
+               : family == TriodeFamily::medium_mu  ? Range{80, 500}
+                                                    : Range{150, 800};
+    t.kp = draw_log(random, kp);
+    t.kvb = draw_log(random, {30, 3000});
+  } else {
+    t.kp = draw_log(random, family == TriodeFamily::power ? Range{20, 200} : Range{60, 800});
+    t.kvb = draw_log(random, {30, 5000});
+  }
   t.kg1 = 1;
   double low = std::round(draw(random, f.low_plate) / 10) * 10;
   double high = std::fmin(f.most_plate, std::round(low * draw(random, f.plate_ratio) / 10) * 10);

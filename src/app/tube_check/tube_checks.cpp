@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/tube_check/warning_numbers.h"
 #include "console/numbers/number_text.h"
 
 namespace kestrin {
@@ -77,18 +78,18 @@ void check_slopes(const double (&slope)[kSegments], const double (&slack)[kSegme
       d = before == Disagreement::none || after == Disagreement::none ? Disagreement::none
           : before == after                                           ? before
                                                                       : Disagreement::mixed;
-      neighbours = "both neighbours' (" + value_text(slope[i - 1]) + " and " +
-                   value_text(slope[i + 1]) + " V/A)";
+      neighbours = "both neighbours' (" + plain_number(slope[i - 1], 4) + " and " +
+                   plain_number(slope[i + 1], 4) + " V/A)";
     } else {
       int n = i == 0 ? 1 : kSegments - 2;
       int beyond = i == 0 ? 2 : kSegments - 3;
       d = compare(n, beyond) == Disagreement::none ? compare(i, n) : Disagreement::none;
-      neighbours = "its neighbour's (" + value_text(slope[n]) + " V/A)";
+      neighbours = "its neighbour's (" + plain_number(slope[n], 4) + " V/A)";
     }
     if (d == Disagreement::none) continue;
     out.push_back({{kFirstSegmentLine + i, field},
-                   "the grid-voltage slope " + value_text(slope[i]) + " V/A " + at + " " + how(d) +
-                       " " + neighbours + ": a typing slip?"});
+                   "the grid-voltage slope " + plain_number(slope[i], 4) + " V/A " + at + " " +
+                       how(d) + " " + neighbours + ": a typing slip?"});
   }
 }
 

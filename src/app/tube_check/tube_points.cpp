@@ -25,14 +25,40 @@ double grid_voltage_slack(const TubePoints& p, int plate, int point) {
          1e-6 * std::fabs(p.grid_voltage[plate][point]);
 }
 
+double grid_current_read_back_slack(const TubePoints& p, int plate, int point) {
+  return grid_current_slack(point) + 1e-6 +
+         grid_voltage_slack(p, plate, point) * std::fabs(p.plate_current[point]) /
+             std::fabs(p.plate_voltage[plate]);
+}
+
 double typed_value(double low, double slack) {
   if (!std::isfinite(low) || std::fabs(low) >= 1e11) return low;
+  // The fewest decimals first. The table is floored, so a value comes back
+  // below what was typed (the one above is taken where both fit), but its
+  // slope and value at 0 A are singles, whose rounding can leave it a hair
+  // above: both ways are searched.
   for (int decimals = 0; decimals <= 4; ++decimals) {
     double scale = std::pow(10.0, decimals);
-    double candidate = std::ceil(low * scale - 1e-9) / scale;
-    if (candidate <= low + slack) return candidate == 0 ? 0 : candidate;
+    double below = std::floor(low * scale + 1e-9) / scale;
+    double above = std::ceil(low * scale - 1e-9) / scale;
+    bool fits_below = below >= low - slack, fits_above = above <= low + slack;
+    if (fits_below || fits_above) {
+      double v = fits_above ? above : below;
+      return v == 0 ? 0 : v;
+    }
   }
   return rounded_to(low, 4);
+}
+
+TubePoints typed_points(const TubePoints& p) {
+  TubePoints t = p;
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < kPoints; ++j) {
+      t.grid_voltage[c][j] = typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j));
+      t.grid_current[c][j] =
+          typed_value(p.grid_current[c][j], grid_current_read_back_slack(p, c, j));
+    }
+  return t;
 }
 
 TubePoints points_of(const TubeFile& t) {

@@ -26,13 +26,21 @@ TubePoints points_of(const TubeFile& tube);
 // change).
 double grid_current_slack(int point);
 
+// All that a grid current read back may be off by either way: its floors,
+// and its grid voltage's slack carried through Eg * Ib / Eb.
+double grid_current_read_back_slack(const TubePoints& points, int plate, int point);
+
 // The same for a grid voltage: the slope and the value at 0 A each floored
 // (twice over at the high plate voltage, start plus change).
 double grid_voltage_slack(const TubePoints& points, int plate, int point);
 
-// The value with the fewest decimals (at most four) from `low` to
-// `low + slack`: what was typed, as far as the file tells.
+// The value with the fewest decimals (at most four) within `slack` of
+// `low`: what was typed, as far as the file tells.
 double typed_value(double low, double slack);
+
+// The points with every grid voltage and grid current as it was typed, as
+// far as the file tells (typed_value with its slack).
+TubePoints typed_points(const TubePoints& read_back);
 
 // v rounded to nearest at `decimals` places; values beyond 1E11 are kept,
 // as their doubles hold no such places anyway.

@@ -116,17 +116,15 @@ std::string tube_summary(const TubeFile& t) {
       "  grid current (Ig - Eg * Ib / Eb) at the segment start and its change to the end\n";
 
   // The points as typed, taken back out of the segments; the warnings name them.
-  TubePoints p = points_of(t);
+  TubePoints p = typed_points(points_of(t));
   Table points;
   points.spans = {{"", 1}, {"Ib (A)", 1}, {"Eg (V)", 2}, {"Ig (A)", 2}};
   points.rows.push_back({"point", "", low, high, low, high});
   for (int j = 0; j < kPoints; ++j) {
     std::vector<std::string> row = {std::to_string(j + 1),
                                     single_text(static_cast<float>(p.plate_current[j]))};
-    for (int c = 0; c < 2; ++c)
-      row.push_back(value_text(typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j))));
-    for (int c = 0; c < 2; ++c)
-      row.push_back(value_text(typed_value(p.grid_current[c][j], grid_current_slack(j) + 1e-7)));
+    for (int c = 0; c < 2; ++c) row.push_back(value_text(p.grid_voltage[c][j]));
+    for (int c = 0; c < 2; ++c) row.push_back(value_text(p.grid_current[c][j]));
     points.rows.push_back(row);
   }
   out += '\n';

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/tube_example.h"
 #include "support/typed_tube.h"
@@ -77,6 +79,52 @@ TEST(PhysicsChecks, CleanTubesAreNotWarnedAbout) {
   EXPECT_TRUE(check_typed(negative_grid_tube()).empty());
   TubeFile example = read_tube_file(testing::example_file()).tube;
   EXPECT_TRUE(check_physics(example).empty());
+}
+
+// A tube's fifteen answers, `|` between them, as Typed.
+Typed answers_of(const std::string& answers) {
+  std::vector<std::string> a;
+  std::istringstream in(answers);
+  for (std::string v; std::getline(in, v, '|');) a.push_back(v);
+  Typed t;
+  t.most = a[2], t.low = a[3], t.high = a[4], t.mu = a[5];
+  t.cathode_grid = a[6], t.plate_grid = a[7], t.plate_dissipation = a[8], t.grid_dissipation = a[9];
+  auto line = [](const std::string& text, std::string(&row)[kPoints]) {
+    std::istringstream values(text);
+    for (std::string& v : row) std::getline(values, v, ',');
+  };
+  line(a[10], t.plate_current);
+  line(a[11], t.grid_voltage[0]);
+  line(a[12], t.grid_voltage[1]);
+  line(a[13], t.grid_current[0]);
+  line(a[14], t.grid_current[1]);
+  return t;
+}
+
+// Tubes read off published curves that an earlier check warned about: a
+// power triode's remote-cutoff tail, a nominal mu 2 % off a low-mu tube's,
+// the first small grid currents of a zero-bias tube, and no grid current at
+// either plate voltage.
+TEST(PhysicsChecks, TubesReadOffPublishedCurvesAreNotWarnedAbout) {
+  const char* tubes[] = {
+      "H0008|AIR|750|250|750|3.6|6.4|15|39|0|.01,.02,.03,.04,.05,.06,.07,.08|"
+      "-52,-42,-34,-27,-20,-14,-9,-3|-192,-179,-170,-163,-156,-149,-143,-138|"
+      "0,0,0,0,0,0,0,0|0,0,0,0,0,0,0,0",
+      "MU43|AIR|1000|400|900|4.3|6|13|75|0|0.02,0.04,0.06,0.08,0.1,0.12,0.14,0.16|"
+      "-89,-85,-82,-79,-76,-74,-71,-69|-208,-204,-201,-198,-195,-193,-190,-188|"
+      "0,0,0,0,0,0,0,0|0,0,0,0,0,0,0,0",
+      "811A|AIR|1500|1000|1500|160|5.9|5.6|65|10|.02,.05,.1,.15,.2,.25,.3,.35|"
+      "0,6,14.5,22,28.5,34.5,40.5,46.5|-3,3,11.5,18.5,25.5,31.5,37.5,43|"
+      "0,.0027,.0084,.016,.024,.033,.042,.053|0,.0016,.0061,.012,.018,.025,.033,.041",
+      "2A3|AIR|300|200|300|4.2|7.5|16.5|15|0|.01,.02,.03,.04,.05,.06,.08,.1|"
+      "-45,-41,-39,-37,-34,-33,-29,-26|-70,-66,-63,-61,-59,-57,-53,-50|"
+      "0,0,0,0,0,0,0,0|0,0,0,0,0,0,0,0",
+  };
+  for (const char* tube : tubes) {
+    std::string text;
+    for (const FileWarning& w : check_typed(answers_of(tube))) text += w.text + "\n";
+    EXPECT_EQ(text, "") << tube;
+  }
 }
 
 TEST(PhysicsChecks, EachRuleNamesTheSlipItIsFor) {
