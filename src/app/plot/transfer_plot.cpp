@@ -139,11 +139,12 @@ TransferTube transfer_tube(const PlottedTube& plotted, int index, std::size_t fi
         t.end_grid_voltage[c][i][e] =
             slope * static_cast<double>(plate_current_at(f, i, e)) + intercept;
     }
-  TubePoints p = points_of(f);
+  // As --check shows them.
+  TubePoints p = typed_points(points_of(f));
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
-      t.grid_voltage[c][j] = typed_value(p.grid_voltage[c][j], grid_voltage_slack(p, c, j));
-      t.grid_current[c][j] = typed_value(p.grid_current[c][j], grid_current_slack(j) + 1e-7);
+      t.grid_voltage[c][j] = p.grid_voltage[c][j];
+      t.grid_current[c][j] = p.grid_current[c][j];
       const TubeFileSegment& s = f.segments[std::min(j, kSegments - 1)];
       double adjusted = c == 0 ? s.row.adjusted_low : s.row.adjusted_high;
       if (j == kPoints - 1)
