@@ -8,10 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/plot/plate_plot.h"
 #include "app/plot/tube_plot.h"
 #include "app/tube/curve.h"
+#include "app/tube_check/fitted_model.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
+#include "app/tube_check/tube_points.h"
 #include "console/numbers/number_input.h"
 #include "support/canonical_tube_file.h"
 #include "support/koren_triodes.h"
@@ -188,6 +191,29 @@ TEST(PlotOverlap, NoTextOrMarkOverAnotherForTubesOfEveryFamily) {
       SCOPED_TRACE("beside " + tubes[next].name);
       EXPECT_EQ(overlaps_of(tube_plot_svg({tubes[k], tubes[next]})), "");
     }
+  }
+}
+
+// The plate characteristics too, from each tube's fitted model, alone and
+// beside the next tube of another family.
+TEST(PlotOverlap, NoTextOrMarkOverAnotherOnPlateCharacteristics) {
+  std::vector<PlottedTube> tubes = family_tubes();
+  std::vector<PlottedTube> modelled;
+  std::vector<tube_model::KorenParameters> laws;
+  for (const PlottedTube& t : tubes) {
+    FittedModel fitted = fit_tube_model(points_of(t.tube));
+    if (!fitted.valid) continue;
+    modelled.push_back(t);
+    laws.push_back(fitted.plate);
+  }
+  ASSERT_GE(modelled.size(), tubes.size() - 2);  // clean tubes all but always give a model
+  for (std::size_t k = 0; k < modelled.size(); ++k) {
+    SCOPED_TRACE(modelled[k].name);
+    EXPECT_EQ(overlaps_of(plate_plot_svg({modelled[k]}, {laws[k]})), "");
+    std::size_t next = (k + 6) % modelled.size();
+    SCOPED_TRACE("beside " + modelled[next].name);
+    EXPECT_EQ(overlaps_of(plate_plot_svg({modelled[k], modelled[next]}, {laws[k], laws[next]})),
+              "");
   }
 }
 
