@@ -28,9 +28,10 @@ std::vector<TriodePoint> typed_points(const Triode& t) {
     for (int j = 0; j < kPoints; ++j) {
       // A reading rounds to half its step; sigma a third of the step.
       double sigma = t.reading_step[c] / 3;
-      points.push_back({typed_value(t.typed.grid_voltage[c][j]),
-                        typed_value(c == 0 ? t.typed.low : t.typed.high),
-                        typed_value(t.typed.plate_current[j]), 1 / (sigma * sigma)});
+      auto typed = [](const std::string& text) { return static_cast<double>(typed_value(text)); };
+      points.push_back({typed(t.typed.grid_voltage[c][j]),
+                        typed(c == 0 ? t.typed.low : t.typed.high), typed(t.typed.plate_current[j]),
+                        1 / (sigma * sigma)});
     }
   return points;
 }
