@@ -16,6 +16,7 @@
 #include "app/tube_check/physics_limits.h"
 #include "app/tube_check/physics_warnings.h"
 #include "app/tube_check/reading_precision.h"
+#include "app/tube_check/shifted_lines.h"
 
 namespace kestrin {
 namespace {
@@ -166,6 +167,32 @@ struct Checker : PhysicsWarnings {
     }
   }
 
+  // A line typed a point early: the law's slips on it are one warning about
+  // the line. Only where the law named a slip, so a clean tube costs nothing.
+  void check_shifted() {
+    bool slips = std::any_of(out.begin(), out.end(), [](const FileWarning& w) {
+      return w.value == PointValue::grid_voltage || w.value == PointValue::plate_current;
+    });
+    if (!slips) return;
+    ShiftedLine line = find_shifted_line(typed, step);
+    if (line == ShiftedLine::none) return;
+    std::erase_if(out, [](const FileWarning& w) {
+      return w.value == PointValue::grid_voltage || w.value == PointValue::plate_current;
+    });
+    for (auto& row : eg_named) std::fill(std::begin(row), std::end(row), true);
+    if (line == ShiftedLine::plate_current) {
+      warn(kEveryPoint, PointValue::plate_current, -1, {kFirstSegmentLine, 1},
+           "the grid voltages follow the curves a point later than typed: the plate currents "
+           "shifted by one (their first value dropped, the last typed twice)?");
+      return;
+    }
+    int c = line == ShiftedLine::grid_voltage_low ? 0 : 1;
+    warn(kEveryPoint, PointValue::grid_voltage, c, {kFirstSegmentLine, kGridVoltageField[c]},
+         "the grid voltages " + at[c] +
+             " follow the curve through the others a point later than typed: the line shifted "
+             "by one (its first value dropped, the last typed twice)?");
+  }
+
   // The law's mean miss in volts over the points it was fitted to.
   double rms_volts(const tube_model::KorenFit& fit) const {
     double squares = 0;
@@ -263,6 +290,7 @@ std::vector<FileWarning> check_physics(const TubeFile& tube) {
   if (k.usable()) {
     k.check_grid_voltage_order();
     if (!k.grid_voltages_swapped) k.check_law();
+    k.check_shifted();
     k.check_grid_voltage_points();
     k.check_mu();
     check_grid_currents(k);
