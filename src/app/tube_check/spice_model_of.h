@@ -10,8 +10,8 @@
 
 namespace kestrin {
 
-// `model` must be valid; `source` is the file's name as shown.
-SpiceModel spice_model_of(const FittedModel& model, const TubeFile& tube,
+// `fitted` must be valid; `source` is the file's name as shown.
+SpiceModel spice_model_of(const FittedModel& fitted, const TubeFile& tube,
                           const std::string& source);
 
 }  // namespace kestrin
