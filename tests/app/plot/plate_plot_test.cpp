@@ -10,53 +10,24 @@
 #include <map>
 #include <regex>
 
-#include "app/tube/curve.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
-#include "support/canonical_tube_file.h"
 #include "support/koren_triodes.h"
 #include "support/svg_boxes.h"
 
 namespace kestrin {
 namespace {
 
-// The file the program writes for a generated triode, as typed.
+// The file the program writes for a generated triode, as typed, with the
+// dissipation a tube of its size has (the hyperbola crosses the chart).
 PlottedTube plotted(const testing::KorenTriode& t, const std::string& name) {
-  const testing::Typed& y = t.typed;
-  TubeRecord r{};
-  r.tube_name = name;
-  r.cooling = std::string("AIR");
-  r.plate_voltage_low = testing::typed_value(y.low);
-  r.plate_voltage_high = testing::typed_value(y.high);
-  r.max_plate_voltage = testing::typed_value(y.most);
-  r.amplification_factor = testing::typed_value(y.mu);
-  r.cathode_grid_capacitance = 7.5f;
-  r.plate_grid_capacitance = 6.5f;
-  // About what a tube of this size may dissipate: the hyperbola crosses the chart.
-  r.max_plate_dissipation = static_cast<float>(t.plate_current[kPoints - 1] * t.plate_voltage[1]);
-  r.max_grid_dissipation = 1;
-  for (int j = 0; j < kPoints; ++j) {
-    r.plate_current[j] = testing::typed_value(y.plate_current[j]);
-    r.grid_voltage_low[j] = testing::typed_value(y.grid_voltage[0][j]);
-    r.grid_voltage_high[j] = testing::typed_value(y.grid_voltage[1][j]);
-    r.grid_current_low[j] = testing::typed_value(y.grid_current[0][j]);
-    r.grid_current_high[j] = testing::typed_value(y.grid_current[1][j]);
-  }
-  compute_curve(r);
-  TubeFile f{};
-  f.plate_voltage_low = r.plate_voltage_low;
-  f.plate_voltage_high = r.plate_voltage_high;
-  f.amplification_factor = r.amplification_factor;
-  f.cathode_grid_capacitance = r.cathode_grid_capacitance;
-  f.plate_grid_capacitance = r.plate_grid_capacitance;
-  for (int i = 0; i < kSegments; ++i)
-    f.segments[i] = {r.plate_current[i], r.plate_current[i + 1], r.curve_table[i]};
-  f.max_plate_dissipation = r.max_plate_dissipation;
-  f.max_grid_dissipation = r.max_grid_dissipation;
-  f.max_plate_voltage = r.max_plate_voltage;
-  f.tube_name = r.tube_name;
-  f.cooling = r.cooling;
-  TubeFileReading reading = read_tube_file(testing::canonical_tube_file(f));
+  testing::Typed y = t.typed;
+  y.plate_dissipation = testing::koren_generator::text(
+      testing::koren_generator::significant(t.plate_current[kPoints - 1] * t.plate_voltage[1], 3));
+  y.grid_dissipation = "1";
+  std::string file = typed_tube_file(y).value();
+  file.replace(file.find("\"T\"\r\n"), 5, "\"" + name + "\"\r\n");
+  TubeFileReading reading = read_tube_file(file);
   PlottedTube p{reading.tube, reading.warnings, name + ".TUB"};
   for (const auto& more : {check_tube(p.tube), check_physics(p.tube)})
     p.warnings.insert(p.warnings.end(), more.begin(), more.end());

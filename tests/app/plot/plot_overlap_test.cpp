@@ -10,13 +10,10 @@
 
 #include "app/plot/plate_plot.h"
 #include "app/plot/tube_plot.h"
-#include "app/tube/curve.h"
 #include "app/tube_check/fitted_model.h"
 #include "app/tube_check/physics_checks.h"
 #include "app/tube_check/tube_checks.h"
 #include "app/tube_check/tube_points.h"
-#include "console/numbers/number_input.h"
-#include "support/canonical_tube_file.h"
 #include "support/koren_triodes.h"
 #include "support/power_law_triodes.h"
 #include "support/svg_boxes.h"
@@ -44,47 +41,31 @@ PlottedTube plotted(const std::string& bytes, const std::string& name) {
   return p;
 }
 
-// The file the program writes for the 15 answers.
-std::string file_of(const std::array<std::string, 15>& a) {
-  auto number = [](const std::string& text) {
-    return take_number_item(text, 0, FieldType::single).value;
-  };
-  auto points = [&](const std::string& line, float(&target)[kPoints]) {
+// The file the program writes for a tube as typed, under its own name.
+std::string file_of(const testing::Typed& typed, const std::string& name) {
+  std::string file = typed_tube_file(typed).value();
+  file.replace(file.find("\"T\"\r\n"), 5, "\"" + name + "\"\r\n");
+  return file;
+}
+
+// A tube as typed from its 15 answers (its name and cooling left out).
+testing::Typed typed_of(const std::array<std::string, 15>& a) {
+  testing::Typed y;
+  y.most = a[2], y.low = a[3], y.high = a[4], y.mu = a[5];
+  y.cathode_grid = a[6], y.plate_grid = a[7], y.plate_dissipation = a[8];
+  y.grid_dissipation = a[9];
+  auto split = [](const std::string& line, std::string(&values)[kPoints]) {
     std::istringstream items(line);
-    std::string item;
-    for (float& value : target) {
-      std::getline(items, item, ',');
-      value = number(item);
-    }
+    for (std::string& value : values) std::getline(items, value, ',');
   };
-  TubeRecord r{};
-  r.tube_name = a[0];
-  r.cooling = a[1];
-  float* figures[] = {&r.max_plate_voltage,        &r.plate_voltage_low,
-                      &r.plate_voltage_high,       &r.amplification_factor,
-                      &r.cathode_grid_capacitance, &r.plate_grid_capacitance,
-                      &r.max_plate_dissipation,    &r.max_grid_dissipation};
-  for (std::size_t q = 0; q < 8; ++q) *figures[q] = number(a[q + 2]);
-  points(a[10], r.plate_current);
-  points(a[11], r.grid_voltage_low);
-  points(a[12], r.grid_voltage_high);
-  points(a[13], r.grid_current_low);
-  points(a[14], r.grid_current_high);
-  compute_curve(r);
-  TubeFile f{};
-  f.plate_voltage_low = r.plate_voltage_low;
-  f.plate_voltage_high = r.plate_voltage_high;
-  f.amplification_factor = r.amplification_factor;
-  f.cathode_grid_capacitance = r.cathode_grid_capacitance;
-  f.plate_grid_capacitance = r.plate_grid_capacitance;
-  for (int i = 0; i < kSegments; ++i)
-    f.segments[i] = {r.plate_current[i], r.plate_current[i + 1], r.curve_table[i]};
-  f.max_plate_dissipation = r.max_plate_dissipation;
-  f.max_grid_dissipation = r.max_grid_dissipation;
-  f.max_plate_voltage = r.max_plate_voltage;
-  f.tube_name = r.tube_name;
-  f.cooling = r.cooling;
-  return testing::canonical_tube_file(f);
+  split(a[10], y.plate_current);
+  split(a[11], y.grid_voltage[0]), split(a[12], y.grid_voltage[1]);
+  split(a[13], y.grid_current[0]), split(a[14], y.grid_current[1]);
+  return y;
+}
+
+std::string file_of(const std::array<std::string, 15>& answers) {
+  return file_of(typed_of(answers), answers[0]);
 }
 
 // The worked example with one value changed.
@@ -138,21 +119,10 @@ std::vector<PlottedTube> family_tubes() {
                                     : testing::draw_power_law_triode(random, family).typed;
       std::string name =
           std::string(1, static_cast<char>('A' + static_cast<int>(family))) + std::to_string(n);
-      std::array<std::string, 15> a;
-      a[0] = name, a[1] = "AIR", a[2] = y.most, a[3] = y.low, a[4] = y.high, a[5] = y.mu;
-      a[6] = "7.5", a[7] = "6.5";
-      a[8] = testing::koren_generator::text(testing::koren_generator::significant(
+      y.plate_dissipation = testing::koren_generator::text(testing::koren_generator::significant(
           std::stod(y.plate_current[kPoints - 1]) * std::stod(y.low) * 0.7, 2));
-      a[9] = "1";
-      auto line = [](const std::string(&values)[kPoints]) {
-        std::string joined;
-        for (int j = 0; j < kPoints; ++j) joined += (j ? "," : "") + values[j];
-        return joined;
-      };
-      a[10] = line(y.plate_current);
-      a[11] = line(y.grid_voltage[0]), a[12] = line(y.grid_voltage[1]);
-      a[13] = line(y.grid_current[0]), a[14] = line(y.grid_current[1]);
-      tubes.push_back(plotted(file_of(a), name + ".TUB"));
+      y.grid_dissipation = "1";
+      tubes.push_back(plotted(file_of(y, name), name + ".TUB"));
     }
   return tubes;
 }
