@@ -41,10 +41,12 @@ std::vector<TriodePoint> points_with(const TubePoints& p, const double (&step)[2
   return points;
 }
 
-// The law follows the points: every one within its reading steps.
+// The law follows the points.
 bool follows(const std::vector<TriodePoint>& points) {
   tube_model::KorenFit fit = tube_model::fit_koren(points, L::kKorenBounds);
-  if (!fit.valid) return false;
+  // On average within a step, as clean tubes lie (0.7 at most), and each
+  // point within the steps a slip must exceed.
+  if (!fit.valid || fit.normalized_error > 1) return false;
   for (std::size_t i = 0; i < points.size(); ++i)
     if (points[i].weight > 0 &&
         std::fabs(fit.residuals[i]) * std::sqrt(points[i].weight) > L::kReadingSteps)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -143,8 +144,14 @@ PointValue point_value(SlipQuantity q) {
 // the warning names one), its line for a slip of a whole line, or the line of
 // the plate voltages or mu for theirs (a plate voltage typed wrong shows as
 // mu not fitting).
+// A plate current not above the one before is named by its segment. (A
+// tube whose computation stops is caught, by the stop, but named by nothing.)
 bool named(const TypingSlip& s, const std::vector<FileWarning>& warnings) {
   for (const FileWarning& w : warnings) {
+    if (s.quantity == SlipQuantity::plate_current && !s.line && w.point == 0 &&
+        (w.place.line == kFirstSegmentLine + s.point ||
+         w.place.line == kFirstSegmentLine + s.point - 1))
+      return true;
     bool plate = w.plate == -1 || s.plate == -1 || w.plate == s.plate;
     switch (s.quantity) {
       case SlipQuantity::plate_voltage:
@@ -192,7 +199,15 @@ void tally_slips(const Triode& t, std::mt19937_64& random, std::map<std::string,
     std::string stopped;
     std::vector<FileWarning> w = check_typed(s.typed, &stopped);
     bool caught = !w.empty() || !stopped.empty();
-    (kind == "apart" ? apart : kinds[kind]).add(caught, named(s, w));
+    bool right = named(s, w);
+    (kind == "apart" ? apart : kinds[kind]).add(caught, right);
+    // KESTRIN_SHOW_SLIPS=kind shows a few slips of that kind not named right.
+    static int shown_count = 0;
+    const char* show = std::getenv("KESTRIN_SHOW_SLIPS");
+    if (show != nullptr && kind == show && !right && shown_count++ < 10)
+      std::printf("%s (point %d, plate %d):\n  clean   %s\n  slipped %s%s\n", kind.c_str(),
+                  s.point + 1, s.plate, shown(t.typed).c_str(), shown(s.typed).c_str(),
+                  warning_texts(w).c_str());
   }
 }
 
@@ -240,7 +255,7 @@ TEST(CheckTrust, SlipsAreCaughtAndNamed) {
   // rates asked of it (95 % caught, 90 % named) are not reached yet.
   ASSERT_GT(all.count, 0);
   EXPECT_GE(100.0 * all.caught / all.count, 92.0);
-  EXPECT_GE(100.0 * all.named / all.count, 80.0);
+  EXPECT_GE(100.0 * all.named / all.count, 82.0);
 }
 
 }  // namespace
