@@ -17,7 +17,9 @@ std::string plain_number(double value, int decimals) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
   }
-  if (s == "-0") s = "0";
+  // (Assigned as a char: GCC 12 with the sanitizers misreads an assignment
+  // from a literal here as an overlapping copy, -Wrestrict.)
+  if (s == "-0") s.assign(1, '0');
   if (s.rfind("0.", 0) == 0) s.erase(0, 1);
   if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
   return s;
