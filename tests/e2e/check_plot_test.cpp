@@ -641,6 +641,15 @@ TEST_F(CheckPlot, TwoTubesOnOnePlot) {
   r = kestrin({"--plot", "X500.TUB", "missing.TUB", "-o", "none.svg"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.svg")));
+  // The list names each warning's file as the messages do (its name is
+  // UTF-8, not a text of the file's own code page).
+  std::string slip = example_file();
+  slip.replace(slip.find(".5,.625,48,"), 11, ".5,.625,480,");
+  write_file(dir.file("\u00e9.TUB"), slip);
+  r = kestrin({"--plot", "X500.TUB", "\u00e9.TUB"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.err.find("\u00e9.TUB: line 9, field 3: warning:"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(">\u00e9.TUB: line 9, field 3: the grid-voltage slope"), std::string::npos);
 }
 
 // The plate characteristics from the model --check shows; a file whose

@@ -75,7 +75,7 @@ NumberedWarnings numbered_warnings(const std::vector<PlottedTube>& tubes) {
   for (const PlottedTube& p : tubes)
     for (const FileWarning& f : p.warnings) {
       w.all.push_back(f);
-      w.tube_of.push_back(tubes.size() > 1 ? svg_text(p.name) : "");
+      w.tube_of.push_back(tubes.size() > 1 ? svg_escaped(p.name) : "");
     }
   return w;
 }

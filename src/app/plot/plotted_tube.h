@@ -13,7 +13,7 @@ namespace kestrin {
 struct PlottedTube {
   TubeFile tube;
   std::vector<FileWarning> warnings;  // as --check lists them
-  std::string name;                   // the file's name as shown, for two tubes
+  std::string name;                   // the file's name as messages show it (UTF-8)
 };
 
 }  // namespace kestrin

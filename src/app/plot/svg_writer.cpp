@@ -19,10 +19,9 @@ std::string px(double v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string svg_text(std::string_view code_page_437, std::size_t limit) {
-  std::string shown = code_page_437_utf8(code_page_437, limit);
+std::string svg_escaped(std::string_view utf8) {
   std::string out;
-  for (char c : shown) {
+  for (char c : utf8) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -44,6 +43,10 @@ std::string svg_text(std::string_view code_page_437, std::size_t limit) {
     }
   }
   return out;
+}
+
+std::string svg_text(std::string_view code_page_437, std::size_t limit) {
+  return svg_escaped(code_page_437_utf8(code_page_437, limit));
 }
 
 std::string subscripted(const std::string& base, const char* sub, const std::string& rest) {

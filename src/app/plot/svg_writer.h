@@ -17,6 +17,10 @@ std::string px(double v);
 // the screens show it, with & < > " ' escaped; at most `limit` characters.
 std::string svg_text(std::string_view code_page_437, std::size_t limit = std::string_view::npos);
 
+// UTF-8 text (a file's name as the messages show it) for the same places:
+// only & < > " ' escaped.
+std::string svg_escaped(std::string_view utf8);
+
 // base, then `sub` as a subscript, then `rest` on the base line again.
 std::string subscripted(const std::string& base, const char* sub, const std::string& rest);
 
