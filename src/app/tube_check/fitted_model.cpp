@@ -33,21 +33,6 @@ double half_last_digit(double typed) {
   return 0.5e-4;
 }
 
-// The points as typed: the grid values read back at the fewest decimals.
-TubePoints typed_of(const TubePoints& p) {
-  TubePoints t = p;
-  for (int c = 0; c < 2; ++c) {
-    for (int j = 0; j < kPoints; ++j) {
-      // Within the slack either way: single-precision slopes can bring a
-      // value back a hair above what was typed as well as below.
-      double eg_slack = grid_voltage_slack(p, c, j), ig_slack = grid_current_slack(j);
-      t.grid_voltage[c][j] = typed_value(p.grid_voltage[c][j] - eg_slack, 2 * eg_slack);
-      t.grid_current[c][j] = typed_value(p.grid_current[c][j] - ig_slack, 2 * ig_slack);
-    }
-  }
-  return t;
-}
-
 std::string fittable(const TubePoints& t) {
   if (!(t.plate_voltage[0] > 0) || !(t.plate_voltage[1] > 0))
     return "a plate voltage is not above 0 V";
@@ -116,7 +101,7 @@ void fit_grid_law(const TubePoints& t, FittedModel& m) {
 
 FittedModel fit_tube_model(const TubePoints& p) {
   FittedModel m{};
-  m.typed = typed_of(p);
+  m.typed = typed_points(p);
   const TubePoints& t = m.typed;
   m.refusal = fittable(t);
   if (!m.refusal.empty()) return m;
