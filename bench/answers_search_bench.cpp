@@ -6,7 +6,9 @@
 // peak memory, process start included. A run over the CPU cap is stopped
 // and counted as a miss. Prints per kind the recovered count, p50, p99 and
 // the slowest time, the largest peak memory, and every miss with its kind
-// and the answers that were typed.
+// and the answers that were typed. Hand-edited files (two segment lines
+// swapped, a digit changed) count as decided when refused as no typed values
+// give them (or given back), not when the search gives up.
 //
 //   answers_search_bench [--plausible N] [--hard N] [--jobs N] [--cap-s S] [--seed S]
 //                        [--binary PROGRAM]   (another build of the program)
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,32 @@ struct Sample {
   std::string kind;
   AnswerLines typed;
   std::string file;
+  bool edited = false;  // by hand: decided when refused as no typed values, or given back
 };
+
+// A file the program wrote, edited as by hand: two neighbouring segment
+// lines swapped and one digit of a table value changed.
+std::string hand_edited(const std::string& file, std::mt19937& random) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, end; (end = file.find("\r\n", from)) != std::string::npos;
+       from = end + 2)
+    lines.push_back(file.substr(from, end - from));
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(random); };
+  const auto a = static_cast<std::size_t>(pick(5, 10));
+  std::swap(lines[a], lines[a + 1]);
+  std::string& line = lines[static_cast<std::size_t>(pick(5, 11))];
+  std::size_t at = line.find(',', line.find(',') + 1);  // past the two plate currents
+  std::vector<std::size_t> digits;
+  for (; at < line.size(); ++at)
+    if (line[at] >= '0' && line[at] <= '9') digits.push_back(at);
+  if (!digits.empty()) {
+    char& d = line[digits[static_cast<std::size_t>(pick(0, static_cast<int>(digits.size()) - 1))]];
+    d = static_cast<char>('0' + (d - '0' + 1) % 10);
+  }
+  std::string out;
+  for (const std::string& l : lines) out.append(l).append("\r\n");
+  return out;
+}
 
 struct Outcome {
   double user_ms = 0;
@@ -112,6 +140,8 @@ Outcome finish(const Running& r, int status, const rusage& usage, const Sample& 
   o.said = said.substr(0, said.find('\n'));
   if (WIFSIGNALED(status)) {
     o.said = WTERMSIG(status) == SIGXCPU ? "stopped at the CPU cap" : strsignal(WTERMSIG(status));
+  } else if (sample.edited && WEXITSTATUS(status) == 1) {
+    o.recovered = said.find("no typed values give") != std::string::npos;
   } else if (WEXITSTATUS(status) == 0) {
     // The printed answers must type back to the very file.
     AnswerLines lines;
@@ -171,6 +201,17 @@ int main(int argc, char** argv) {
       samples.push_back(std::move(s));
       ++n;
     }
+  }
+
+  kestrin::testing::RandomTube to_edit(seed + 1);
+  std::mt19937 edits(seed);
+  for (int n = 0; n < hard;) {
+    Sample s{"hand-edited", to_edit.draw(), "", true};
+    const std::string written = file_of(s.typed);
+    if (written.empty()) continue;
+    s.file = hand_edited(written, edits);
+    samples.push_back(std::move(s));
+    ++n;
   }
 
   char pattern[] = "/tmp/kestrin-search-bench-XXXXXX";
