@@ -51,7 +51,10 @@ constexpr Question kQuestions[kQuestionCount] = {
 
 constexpr bool one_field_each() {
   for (const Question& q : kQuestions)
-    if ((q.text != nullptr) + (q.single != nullptr) + (q.points != nullptr) != 1) return false;
+    if (static_cast<int>(q.text != nullptr) + static_cast<int>(q.single != nullptr) +
+            static_cast<int>(q.points != nullptr) !=
+        1)
+      return false;
   return true;
 }
 static_assert(one_field_each());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrin::tube_model {
 namespace {
@@ -43,9 +44,11 @@ bool solve_normal(double (&a)[kMostParameters][kMostParameters], double (&b)[kMo
 
 }  // namespace
 
-LeastSquaresResult minimise_squares(const ResidualFunction& residuals, std::size_t m,
-                                    std::vector<double> p, const LeastSquaresBox& box,
+LeastSquaresResult minimise_squares(const ResidualFunction& residuals, std::size_t residual_count,
+                                    std::vector<double> start, const LeastSquaresBox& box,
                                     int most_iterations) {
+  const std::size_t m = residual_count;
+  std::vector<double> p = std::move(start);
   const std::size_t n = p.size();
   std::vector<double> r(m), trial_r(m), jacobian(m * n), trial(n);
   residuals(p, r);

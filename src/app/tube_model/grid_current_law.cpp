@@ -46,7 +46,11 @@ GridCurrentFit fit_at(std::span<const GridCurrentPoint> points, double onset) {
 
 }  // namespace
 
-double grid_current(const GridCurrentLaw& law, double eg, double eb, double ib) {
+double grid_current(const GridCurrentLaw& law, double grid_voltage, double plate_voltage,
+                    double plate_current) {
+  const double eg = grid_voltage;
+  const double eb = plate_voltage;
+  const double ib = plate_current;
   if (!(eg > law.onset) || !(eb > 0) || !(ib > 0)) return 0;
   return law.share * ib * std::pow((eg - law.onset) / eb, law.exponent);
 }

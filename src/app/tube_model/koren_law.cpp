@@ -20,14 +20,20 @@ double inverse_softplus(double y) {
 
 }  // namespace
 
-double koren_plate_current(const KorenParameters& k, double eg, double eb) {
+double koren_plate_current(const KorenParameters& law, double grid_voltage, double plate_voltage) {
+  const KorenParameters& k = law;
+  const double eg = grid_voltage;
+  const double eb = plate_voltage;
   if (!(eb > 0)) return 0;
   double s = std::sqrt(k.kvb + eb * eb);
   double e1 = eb / k.kp * softplus(k.kp * (1 / k.mu + eg / s));
   return e1 > 0 ? 2 * std::pow(e1, k.ex) / k.kg1 : 0;
 }
 
-KorenSlopes koren_slopes(const KorenParameters& k, double eg, double eb) {
+KorenSlopes koren_slopes(const KorenParameters& law, double grid_voltage, double plate_voltage) {
+  const KorenParameters& k = law;
+  const double eg = grid_voltage;
+  const double eb = plate_voltage;
   if (!(eb > 0)) return {0, 0, 0};
   double s = std::sqrt(k.kvb + eb * eb);
   double x = k.kp * (1 / k.mu + eg / s);
@@ -40,7 +46,10 @@ KorenSlopes koren_slopes(const KorenParameters& k, double eg, double eb) {
   return {2 * std::pow(e1, k.ex) / k.kg1, dib_de1 * de1_deg, dib_de1 * de1_deb};
 }
 
-double koren_grid_voltage(const KorenParameters& k, double ib, double eb) {
+double koren_grid_voltage(const KorenParameters& law, double plate_current, double plate_voltage) {
+  const KorenParameters& k = law;
+  const double ib = plate_current;
+  const double eb = plate_voltage;
   double s = std::sqrt(k.kvb + eb * eb);
   double e1 = std::pow(ib * k.kg1 / 2, 1 / k.ex);
   return s * (inverse_softplus(k.kp * e1 / eb) / k.kp - 1 / k.mu);
