@@ -56,6 +56,25 @@ TEST_F(LineMode, TheTerminalEchoesAndEditsTheProgramWritesAStream) {
   EXPECT_TRUE(same_settings(t->initial_settings(), t->settings()));
 }
 
+// N and its Enter leave the menu together: the next tube's first question
+// waits for its own line (the Enter was taken as an empty tube name).
+TEST_F(LineMode, NAndItsEnterStartTheNextTube) {
+  start();
+  const auto& answers = example_answers();
+  for (const std::string& answer : answers) t->write(answer + "\r");
+  ASSERT_TRUE(t->wait_for_text("Select Entry"));
+  t->write("n\r");
+  ASSERT_TRUE(
+      t->wait_until([&] { return count(t->output(), "Enter Abbreviated Tube Name") == 2; }));
+  for (const std::string& answer : answers) t->write(answer + "\r");
+  ASSERT_TRUE(t->wait_until([&] { return count(t->output(), "Select Entry") == 2; }));
+  t->write("s\r");
+  EXPECT_TRUE(t->wait_until([&] { return read_file(dir.file("X500.TUB")) == example_file(); }));
+  t->write("e\r");
+  ASSERT_TRUE(t->wait_for_exit());
+  EXPECT_EQ(t->exit_code(), 0);
+}
+
 TEST_F(LineMode, CtrlCIsTheBreakAndCtrlDTheEndOfInput) {
   struct Case {
     const char* keys;

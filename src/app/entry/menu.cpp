@@ -11,6 +11,7 @@
 #include "console/screen/keys.h"
 #include "console/screen/print.h"
 #include "console/screen/text_functions.h"
+#include "console/screen/text_screen.h"
 #include "console/stop/end_program.h"
 
 namespace kestrin {
@@ -37,6 +38,16 @@ constexpr MenuEntry kEntries[] = {
     {12, "N", "ew  File"},
     {13, "E", "xit Prog"},
 };
+
+// On a terminal in its own line mode the letters come a line at a time:
+// what follows N on its line, the line's end included, is no answer to the
+// next tube's first question.
+void drop_rest_of_line() {
+  if (!text_screen.line_mode) return;
+  std::string key;
+  do assign_text(key, poll_key());
+  while (compare_text(key, "\n") != 0 && compare_text(key, "\r") != 0);
+}
 
 }  // namespace
 
@@ -89,7 +100,10 @@ void run_menu() {
       wait_for_key();
       continue;
     }
-    if (compare_text(key, "N") == 0) return;
+    if (compare_text(key, "N") == 0) {
+      drop_rest_of_line();
+      return;
+    }
     if (compare_text(key, "S") == 0) save_tube();
     if (compare_text(key, "E") == 0) end_program();
   }
