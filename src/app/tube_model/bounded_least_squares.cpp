@@ -91,7 +91,7 @@ LeastSquaresResult minimise_squares(const ResidualFunction& residuals, std::size
         residuals(trial, trial_r);
         double trial_squares = sum_of_squares(trial_r);
         if (trial_squares < squares) {
-          bool converged = squares - trial_squares <= 1e-12 * squares;
+          bool converged = squares - trial_squares <= 1e-10 * squares;
           p = trial, r.swap(trial_r), squares = trial_squares;
           damping = std::max(damping / 10, 1e-9);
           improved = true;

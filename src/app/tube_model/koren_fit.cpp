@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kLeastPoints = 6;
 constexpr double kHuber = 2;  // robust scales before a residual is damped
-constexpr int kReweighings = 4;
+// A fit from the power law reweighs four times; a refit starts from weights
+// and a law that are nearly right already, and two rounds settle it.
+constexpr int kReweighings = 4, kRefitReweighings = 2;
 constexpr int kFullIterations = 200, kRefitIterations = 40;
 
 std::vector<double> as_logs(const KorenParameters& k) {
@@ -67,12 +69,12 @@ std::vector<double> robust_weights(std::span<const TriodePoint> points, const Ko
 }
 
 KorenFit descend(std::span<const TriodePoint> points, const KorenParameters& start,
-                 const KorenBounds& bounds, int iterations) {
+                 const KorenBounds& bounds, int iterations, int reweighings) {
   LeastSquaresBox box{as_logs(bounds.low), as_logs(bounds.high)};
   KorenFit fit = figures(points, clamped(start, bounds));
   std::vector<double> w(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) w[i] = points[i].weight;
-  for (int round = 0; round < kReweighings; ++round) {
+  for (int round = 0; round < reweighings; ++round) {
     auto residuals = [&](std::span<const double> u, std::span<double> r) {
       KorenParameters k = from_logs(u);
       for (std::size_t i = 0; i < points.size(); ++i) {
@@ -135,7 +137,7 @@ KorenFit fit_koren(std::span<const TriodePoint> points, const KorenBounds& bound
   for (double kp : {3.0, 30.0, 300.0}) {
     KorenParameters k = start;
     k.kp = kp;
-    KorenFit fit = descend(points, k, bounds, kFullIterations);
+    KorenFit fit = descend(points, k, bounds, kFullIterations, kReweighings);
     if (fit.valid && fit.normalized_error < best.normalized_error) best = fit;
   }
   return best;
@@ -145,7 +147,7 @@ KorenFit refit_koren(std::span<const TriodePoint> points, const KorenFit& start,
                      const KorenBounds& bounds) {
   if (weighed(points) < kLeastPoints || !start.valid)
     return {false, start.law, {}, HUGE_VAL, weighed(points)};
-  return descend(points, start.law, bounds, kRefitIterations);
+  return descend(points, start.law, bounds, kRefitIterations, kRefitReweighings);
 }
 
 KorenFit fit_koren_without(std::span<const TriodePoint> points, std::span<const bool> left_out,
