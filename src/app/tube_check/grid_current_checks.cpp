@@ -140,7 +140,7 @@ void check_law(PhysicsWarnings& w, int c) {
     double sigma = 0.5 * unit_of(ig) / std::max(ig, 1e-9) + L::kGridCurrentLawShare;
     points.push_back({t.grid_voltage[c][j], t.plate_voltage[c], t.plate_current[j], ig,
                       fitted ? 1 / (sigma * sigma) : 0});
-    drawn += fitted;
+    if (fitted) ++drawn;
     // Current drawn with the grid clearly negative is no current division
     // (leakage, gas, or a tube the law does not describe).
     if (ig > 0 && t.grid_voltage[c][j] <= L::kLowestOnset) division = false;

@@ -34,8 +34,9 @@ double tolerance_steps(double scatter, int j) {
 
 }  // namespace
 
-GridVoltageJudgement judge_grid_voltages(const TubePoints& p, const double (&step)[2][kPoints],
+GridVoltageJudgement judge_grid_voltages(const TubePoints& typed, const double (&step)[2][kPoints],
                                          const bool (&use)[2][kPoints]) {
+  const TubePoints& p = typed;
   GridVoltageJudgement out{};
   std::vector<TriodePoint> points = koren_points(p, step, use);
   out.law = tube_model::fit_koren(points, L::kKorenBounds);
@@ -60,8 +61,10 @@ GridVoltageJudgement judge_grid_voltages(const TubePoints& p, const double (&ste
       double best = HUGE_VAL;
       if (koren.valid) {
         double predicted =
-            p.grid_voltage[c][j] - koren.residuals[static_cast<std::size_t>(c * kPoints + j)];
-        double score = std::fabs(koren.residuals[static_cast<std::size_t>(c * kPoints + j)]) /
+            p.grid_voltage[c][j] -
+            koren.residuals[static_cast<std::size_t>(c) * kPoints + static_cast<std::size_t>(j)];
+        double score = std::fabs(koren.residuals[static_cast<std::size_t>(c) * kPoints +
+                                                 static_cast<std::size_t>(j)]) /
                        (step[c][j] * tolerance_steps(koren.normalized_error, j));
         if (score < best) best = score, out.predicted[c][j] = predicted;
       }

@@ -123,7 +123,7 @@ struct Checker : PhysicsWarnings {
             worst = judged.score[c][j], slip = {c, j, judged.predicted[c][j]};
       if (slip.c < 0) {
         koren = judged.law;
-        std::copy(&use[0][0], &use[0][0] + 2 * kPoints, &law_use[0][0]);
+        for (int c = 0; c < 2; ++c) std::copy(std::begin(use[c]), std::end(use[c]), law_use[c]);
         break;
       }
       if (static_cast<int>(slips.size()) == L::kMostSlips) {
@@ -200,7 +200,8 @@ struct Checker : PhysicsWarnings {
     for (int c = 0; c < 2; ++c)
       for (int j = 0; j < kPoints; ++j)
         if (law_use[c][j]) {
-          double r = fit.residuals[static_cast<std::size_t>(c * kPoints + j)];
+          double r =
+              fit.residuals[static_cast<std::size_t>(c) * kPoints + static_cast<std::size_t>(j)];
           squares += r * r, ++count;
         }
     return count > 0 ? std::sqrt(squares / count) : 0;

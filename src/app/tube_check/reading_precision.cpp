@@ -19,7 +19,8 @@ constexpr double kSteps[] = {1, .5, .1, .05, .01, .005, .001, .0005, .0001};
 double step_of(const double (&values)[kPoints], int least) {
   for (double step : kSteps) {
     int on = 0;
-    for (double v : values) on += lies_on(v, step);
+    for (double v : values)
+      if (lies_on(v, step)) ++on;
     if (on >= least) return step;
   }
   return kSteps[std::size(kSteps) - 1];

@@ -56,7 +56,8 @@ bool follows(const std::vector<TriodePoint>& points) {
 
 }  // namespace
 
-ShiftedLine find_shifted_line(const TubePoints& p, const double (&step)[2][kPoints]) {
+ShiftedLine find_shifted_line(const TubePoints& typed, const double (&step)[2][kPoints]) {
+  const TubePoints& p = typed;
   constexpr int last = kPoints - 1;
   ShiftedLine candidates[3] = {ShiftedLine::none, ShiftedLine::none, ShiftedLine::none};
   int count = 0;

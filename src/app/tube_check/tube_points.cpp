@@ -50,7 +50,8 @@ double typed_value(double low, double slack) {
   return rounded_to(low, 4);
 }
 
-TubePoints typed_points(const TubePoints& p) {
+TubePoints typed_points(const TubePoints& read_back) {
+  const TubePoints& p = read_back;
   TubePoints t = p;
   for (int c = 0; c < 2; ++c)
     for (int j = 0; j < kPoints; ++j) {
