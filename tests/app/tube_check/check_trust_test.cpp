@@ -195,7 +195,7 @@ void tally_slips(const Triode& t, std::mt19937_64& random, std::map<std::string,
   for (const TypingSlip& s : all)
     if (material(t, s)) by_kind[held_to_rate(s.quantity) ? s.kind : "apart"].push_back(&s);
   for (auto& [kind, slips] : by_kind) {
-    const TypingSlip& s = *slips[random() % slips.size()];
+    const TypingSlip& s = *slips[static_cast<std::size_t>(random() % slips.size())];
     std::string stopped;
     std::vector<FileWarning> w = check_typed(s.typed, &stopped);
     bool caught = !w.empty() || !stopped.empty();
