@@ -120,6 +120,13 @@ FileResult rewrite_from_temporary(int directory, const std::string& temporary_na
   return rewrite_in_place(handle, bytes);
 }
 
+FileType type_of(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return FileType::regular;
+  if (S_ISDIR(info.st_mode)) return FileType::directory;
+  if (S_ISCHR(info.st_mode)) return FileType::character_device;
+  return FileType::other;
+}
+
 }  // namespace
 
 FileType file_type(const std::string& path, FileResult* error) {
@@ -129,10 +136,7 @@ FileType file_type(const std::string& path, FileResult* error) {
     if (errno != ENOENT && error != nullptr) *error = file_refused_now(FileStage::opening);
     return FileType::missing;
   }
-  if (S_ISREG(info.st_mode)) return FileType::regular;
-  if (S_ISDIR(info.st_mode)) return FileType::directory;
-  if (S_ISCHR(info.st_mode)) return FileType::character_device;
-  return FileType::other;
+  return type_of(info);
 }
 
 FileType file_type_at(const DirectoryHandle& directory, const std::string& name,
@@ -143,10 +147,7 @@ FileType file_type_at(const DirectoryHandle& directory, const std::string& name,
     if (errno != ENOENT && error != nullptr) *error = file_refused_now(FileStage::opening);
     return FileType::missing;
   }
-  if (S_ISREG(info.st_mode)) return FileType::regular;
-  if (S_ISDIR(info.st_mode)) return FileType::directory;
-  if (S_ISCHR(info.st_mode)) return FileType::character_device;
-  return FileType::other;
+  return type_of(info);
 }
 
 FileResult check_writable_at(const DirectoryHandle& directory, const std::string& name) {
