@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/kept_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/base/descriptor_write.h"
 #include "platform/base/retry.h"
 #include "platform/files/handle_access.h"
+#include "platform/files/newest_files.h"
 #include "platform/files/path.h"
 #include "platform/files/state_directory.h"
 #include "platform/process/signals.h"
@@ -104,32 +104,8 @@ bool make_new(int directory, std::string_view stem, std::string_view suffix, std
 // The program's own files in `directory` ending in `suffix`, newest first (by
 // their last change); never a sub-directory, a link or another's name.
 std::vector<std::string> kept_names_newest_first(int directory, std::string_view suffix) {
-  std::vector<std::pair<timespec, std::string>> found;
-  int listed = retry_openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return {};
-  DIR* listing = fdopendir(listed);
-  if (listing == nullptr) {
-    close(listed);
-    return {};
-  }
-  while (const dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (!is_kept_name(name, suffix)) continue;
-    struct stat info;
-    if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-      continue;
-    found.emplace_back(info.st_mtim, std::move(name));
-  }
-  closedir(listing);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
-    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
-    return a.second > b.second;
-  });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (auto& [time, name] : found) names.push_back(std::move(name));
-  return names;
+  return newest_files(directory,
+                      [suffix](std::string_view name) { return is_kept_name(name, suffix); });
 }
 
 void remove_oldest(int directory, std::string_view suffix, int keep) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/saved_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "platform/base/descriptor_write.h"
 #include "platform/base/retry.h"
 #include "platform/files/handle_access.h"
+#include "platform/files/newest_files.h"
 #include "platform/files/state_directory.h"
 
 namespace kestrin::platform {
@@ -50,28 +50,7 @@ bool listed = false;
 void list_once(int directory) {
   if (listed) return;
   listed = true;
-  int descriptor = retry_openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  DIR* listing = fdopendir(descriptor);
-  if (listing == nullptr) {
-    close(descriptor);
-    return;
-  }
-  std::vector<std::pair<timespec, std::string>> found;
-  while (const dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (!is_saved_name(name)) continue;
-    struct stat info;
-    if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-      found.emplace_back(info.st_mtim, std::move(name));
-  }
-  closedir(listing);
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
-    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
-    return a.second > b.second;
-  });
-  for (auto& [time, name] : found) newest_first.push_back(std::move(name));
+  newest_first = newest_files(directory, is_saved_name);
 }
 
 // `name` written now: the newest; the oldest beyond `keep` removed.
