@@ -25,6 +25,19 @@ std::vector<std::string> crlf_lines(const std::string& file) {
   return lines;
 }
 
+// The file the worked example gives typed afresh with its twelfth answer
+// (the low plate voltage's grid voltages) as given.
+std::string typed_afresh_with_low_grid_voltages(const std::string& line) {
+  std::vector<std::string> answers = example_answers();
+  answers[11] = line;
+  std::string script;
+  for (const std::string& a : answers) script += a + "\n";
+  TempDir fresh;
+  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", fresh.path());
+  EXPECT_EQ(typed.exit_status, 0);
+  return read_file(fresh.file("X500.TUB"));
+}
+
 class Answers : public ::testing::Test {
  protected:
   TempDir dir;
@@ -158,14 +171,8 @@ TEST_F(Edit, OneAnswerChangedChangesOnlyItsRows) {
       EXPECT_EQ(after[n], before[n]) << "line " << n + 1;
   }
   // The same as typing the changed tube afresh.
-  std::vector<std::string> answers = example_answers();
-  answers[11] = "0,5,10.5,16,22,29,35,42";
-  std::string script;
-  for (const std::string& a : answers) script += a + "\n";
-  TempDir fresh;
-  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", fresh.path());
-  EXPECT_EQ(typed.exit_status, 0);
-  EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
+  EXPECT_EQ(typed_afresh_with_low_grid_voltages("0,5,10.5,16,22,29,35,42"),
+            read_file(dir.file("X500.TUB")));
 }
 
 // --at N: the screens as Enter pressed on each of the first N-1 answers
@@ -227,13 +234,8 @@ TEST(EditAt, StartsOnTheQuestionAsEnterWouldLeaveIt) {
   ASSERT_TRUE(t.wait_until([&] { return std::filesystem::exists(dir.file("X500.TUB")); }));
   t.write("e");
   ASSERT_TRUE(t.wait_for_exit());
-  std::vector<std::string> answers = example_answers();
-  answers[11] = "0,5,10.5,16,22,29,35,42";
-  std::string script;
-  for (const std::string& a : answers) script += a + "\n";
-  TempDir fresh;
-  ProcessResult typed = run_process({kestrin_binary()}, script + "S\nE\n", fresh.path());
-  EXPECT_EQ(read_file(fresh.file("X500.TUB")), read_file(dir.file("X500.TUB")));
+  EXPECT_EQ(typed_afresh_with_low_grid_voltages("0,5,10.5,16,22,29,35,42"),
+            read_file(dir.file("X500.TUB")));
 }
 
 TEST(EditAt, OnlyAQuestionNumberIsTaken) {
